@@ -1,0 +1,18 @@
+#include "platform/Timer.h"
+
+namespace mabeluta::platform {
+
+void Timer::setInterval(int ms) {
+  ms = clamp(ms);
+  if (ms == interval_) return;
+  interval_ = ms;
+  if (driver_) driver_->timerChanged(*this);
+}
+
+void Timer::setEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (driver_) driver_->timerChanged(*this);
+}
+
+}  // namespace mabeluta::platform
