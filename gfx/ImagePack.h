@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <QImage>
+
+namespace mabeluta::gfx {
+
+inline constexpr int kPackImages = 42;
+inline constexpr int kTableEntries = 45;
+inline constexpr int kPackBytes = 86812;
+inline constexpr const char* kPackFileName = "Mabeluta.MBD";
+inline constexpr const char* kScratchFileName = "TP.MBD";
+
+// The picture table entry that pack image k goes to.
+int TableEntryOf(int packImage);
+
+// The 45 pictures of the game; all exist from the start, empty until the pack is unpacked.
+class PictureTable {
+ public:
+  const QImage& entry(int index) const { return entries_.at(static_cast<size_t>(index)); }
+  QImage& entry(int index) { return entries_.at(static_cast<size_t>(index)); }
+  const QImage& picture(int packImage) const { return entry(TableEntryOf(packImage)); }
+
+ private:
+  std::array<QImage, kTableEntries> entries_;
+};
+
+// A record that the bitmap loader cannot decode.
+struct PackDecodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reading phase: the first 86,812 bytes of Mabeluta.MBD in dir; nothing on a load failure.
+std::optional<std::vector<unsigned char>> ReadImagePack(const std::filesystem::path& dir);
+
+// Unpacking phase: each picture through the scratch file TP.MBD in dir into its table entry.
+// False on a load failure (scratch file not created or not fully written); throws
+// PackDecodeError for a record that cannot be decoded.
+bool UnpackImagePack(const std::filesystem::path& dir, const std::vector<unsigned char>& pack,
+                     PictureTable& table);
+
+}  // namespace mabeluta::gfx
