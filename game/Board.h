@@ -19,9 +19,15 @@ constexpr int kRows = 12;    // rows 0..11 are in play, row 0 at the top
 constexpr int kEntryColumn = 3;
 constexpr int kEntryRow = 0;
 
-constexpr int FaceOf(CellCode code) { return code % 10; }
-constexpr int VariantOf(CellCode code) { return (code / 10) % 10; }
-constexpr int StageOf(CellCode code) { return code / 100; }
+constexpr int FaceOf(CellCode code) {
+  return code % 10;
+}
+constexpr int VariantOf(CellCode code) {
+  return (code / 10) % 10;
+}
+constexpr int StageOf(CellCode code) {
+  return code / 100;
+}
 
 // The well with a spare column on the right and a spare row at the bottom that always read
 // as empty; stored column by column (element x * 13 + y).

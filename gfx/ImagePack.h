@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <vector>
-
-#include <QImage>
 
 namespace mabeluta::gfx {
 

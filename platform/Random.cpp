@@ -9,6 +9,8 @@ int Random::next() {
   return static_cast<int>((state_ >> 16) & 0x7fffu);
 }
 
-uint32_t clockSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t clockSeed() {
+  return static_cast<uint32_t>(std::time(nullptr));
+}
 
 }  // namespace mabeluta::platform
