@@ -1,0 +1,83 @@
+// ComputeRanking over a directory of valid player files, against the floor it cannot beat:
+// opening and reading the same files once each.
+//
+//   build/bench/mabeluta_bench_players --benchmark_min_time=1
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Label.h"
+#include "platform/Random.h"
+#include "players/PlayerStore.h"
+#include "players/Ranking.h"
+
+namespace {
+
+using mabeluta::players::PlayerStore;
+
+// One directory of n player files per size, written once and shared by both benchmarks.
+struct PlayerDirectory {
+  QTemporaryDir dir;
+  std::filesystem::path path;
+  std::vector<std::string> fileNames;
+};
+
+const PlayerDirectory& directoryOf(int count) {
+  static std::map<int, std::unique_ptr<PlayerDirectory>> made;
+  auto& slot = made[count];
+  if (!slot) {
+    slot = std::make_unique<PlayerDirectory>();
+    slot->path = std::filesystem::path(slot->dir.path().toStdU16String());
+    mabeluta::platform::Random random(7);
+    PlayerStore store(slot->path, random);
+    for (int i = 0; i < count; ++i) {
+      // Mixed case and a spread of scores with many ties, as a shared machine would have.
+      std::string name = (i % 2 ? "Player" : "player") + std::to_string(i) + ".MBP";
+      store.WritePlayerFile(name, (i * 7919) % 5000 * 100, "pw" + std::to_string(i));
+      slot->fileNames.push_back(std::move(name));
+    }
+  }
+  return *slot;
+}
+
+void BM_ComputeRanking(benchmark::State& state) {
+  const PlayerDirectory& files = directoryOf(static_cast<int>(state.range(0)));
+  mabeluta::platform::Random random(1);
+  PlayerStore store(files.path, random);
+  mabeluta::platform::Label top("0"), allTopName(""), allTopPoint("0"), lanking("0");
+  top.Tag = 250000;
+  mabeluta::players::Ranking ranking(store, {top, allTopName, allTopPoint, lanking});
+  for (auto _ : state) {
+    ranking.ComputeRanking();
+    benchmark::DoNotOptimize(ranking.Cell(1, 1).data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_OpenAndReadOnly(benchmark::State& state) {
+  const PlayerDirectory& files = directoryOf(static_cast<int>(state.range(0)));
+  std::array<char, mabeluta::players::kPlayerFileBytes> bytes{};
+  for (auto _ : state) {
+    for (const std::string& name : files.fileNames) {
+      std::ifstream in(files.path / name, std::ios::binary);
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ComputeRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
