@@ -18,7 +18,9 @@ CC=clang CXX=clang++ cmake -S "$MABELUTA_ROOT" -B "$build" -G Ninja -DCMAKE_BUIL
   -DMABELUTA_FUZZ=ON >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-mkdir -p "$build/findings"
+mkdir -p "$build/findings" "$build/fuzz-work"
+# The runner writes player files into its working directory: keep them out of the tree.
+cd "$build/fuzz-work"
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"

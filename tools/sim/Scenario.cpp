@@ -1,6 +1,7 @@
 #include "tools/sim/Scenario.h"
 
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <limits>
@@ -14,9 +15,14 @@
 #include "game/Game.h"
 #include "game/Tables.h"
 #include "gfx/Drawing.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Random.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/VirtualClock.h"
+#include "players/PlayerScript.h"
+#include "players/PlayerStore.h"
+#include "players/Ranking.h"
+#include "players/StartMenu.h"
 #include "tools/sim/HeadlessGame.h"
 
 namespace mabeluta::sim {
@@ -31,7 +37,17 @@ struct Stop {
   std::string message;
 };
 
-using Machine = HeadlessGame;
+// The program headless: the game, and the player store, ranking and start menu over the
+// working directory, wired as the program wires them.
+struct Machine : HeadlessGame {
+  platform::ScriptedMessageBoxes boxes;
+  players::PlayerStore store{std::filesystem::current_path(), random};
+  players::Ranking ranking{
+      store, {game.TopPointLabel, game.AllTopNameLabel, game.AllTopPointLabel, game.LankingLabel}};
+  players::StartMenu menu{store, ranking, boxes, game.GamerNameLabel, game.TopPointLabel};
+
+  Machine() { game.setPlayerHooks(&menu); }
+};
 
 struct Line {
   int number = 0;
@@ -247,6 +263,29 @@ class Runner {
     } else if (cmd == "expect") {
       if (argc < 1) Malformed(line, "'expect' takes a name and a value");
       expect(line);
+    } else if (cmd == "answer") {
+      need(1);
+      const std::string& a = line.tokens[1];
+      if (a != "yes" && a != "no") Malformed(line, "'answer' takes yes or no");
+      m_.boxes.answers.push_back(a == "yes" ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
+    } else if (cmd == "login") {
+      need(2);
+      const auto result =
+          players::script::Login(m_.menu, m_.boxes, players::script::TextArgument(line.tokens[1]),
+                                 players::script::TextArgument(line.tokens[2]));
+      for (const auto& message : result.messages) say(message);
+    } else if (cmd == "writeplayer") {
+      need(3);
+      const auto score =
+          static_cast<int32_t>(ParseInt(line, line.tokens[3], 0, kInt32Max, "score"));
+      say(players::script::WritePlayer(m_.store, line.tokens[1],
+                                       players::script::TextArgument(line.tokens[2]), score));
+    } else if (cmd == "readplayer") {
+      need(1);
+      say(players::script::ReadPlayer(m_.store, line.tokens[1]));
+    } else if (cmd == "ranking") {
+      need(0);
+      m_.ranking.ComputeRanking();
     } else if (cmd == "paint") {
       need(0);
       g.FormPaint();
@@ -258,9 +297,23 @@ class Runner {
     }
   }
 
+  // Lines the commands print; `expect printed` checks the latest.
+  void say(const std::string& text) {
+    out_ << text << '\n';
+    lastPrinted_ = text;
+  }
+
   void expect(const Line& line) {
     const std::string& what = line.tokens[1];
     const size_t argc = line.tokens.size() - 1;
+    if (what == "printed") {
+      const std::string expected = line.restAfter(2);
+      if (lastPrinted_ != expected)
+        throw Stop{kExpectFailed, "line " + std::to_string(line.number) +
+                                      ": expect printed: expected '" + expected + "', actual '" +
+                                      lastPrinted_ + "'"};
+      return;
+    }
     if (what == "board" || what == "well") {
       if (argc != 1) Malformed(line, "'expect " + what + "' is followed by its lines only");
       const auto block = readBlock(line, game::kRows, game::kColumns);
@@ -282,6 +335,26 @@ class Runner {
           msg << '\n';
         }
         msg << "actual:\n" << (what == "board" ? boardText() : squaresText(m_.well));
+        throw Stop{kExpectFailed, msg.str()};
+      }
+      return;
+    }
+    if (what == "grid") {
+      if (argc != 1) Malformed(line, "'expect grid' is followed by its lines only");
+      std::vector<std::string> expected;
+      for (Line row;;) {
+        if (!nextLine(row)) Malformed(line, "'expect grid' needs a closing line 'end'");
+        if (row.tokens.size() == 1 && row.tokens[0] == "end") break;
+        if (row.tokens.size() != 3) Malformed(row, "a grid line is RANK NAME SCORE");
+        expected.push_back(row.tokens[0] + " " + row.tokens[1] + " " + row.tokens[2]);
+      }
+      const auto actual = players::script::GridLines(m_.ranking);
+      if (actual != expected) {
+        std::ostringstream msg;
+        msg << "line " << line.number << ": expect grid failed\nexpected:\n";
+        for (const auto& e : expected) msg << e << '\n';
+        msg << "actual:\n";
+        for (const auto& a : actual) msg << a << '\n';
         throw Stop{kExpectFailed, msg.str()};
       }
       return;
@@ -419,6 +492,11 @@ class Runner {
     addLabel("TokutenLabel", g.TokutenLabel);
     addLabel("SaiSpeedTimeLabel", g.SaiSpeedTimeLabel);
     addLabel("TopPointLabel", g.TopPointLabel);
+    addLabel("GamerNameLabel", g.GamerNameLabel);
+    addLabel("AllTopNameLabel", g.AllTopNameLabel);
+    addLabel("AllTopPointLabel", g.AllTopPointLabel);
+    addLabel("LankingLabel", g.LankingLabel);
+    addState("Form2.Tag", m_.menu.Tag, 0, 1);
     addDieState("SaiSai.Tag", g.SaiSai.Tag);
     addDieState("SaiSub.Tag", g.SaiSub.Tag);
     addTimer(g.Timer1);
@@ -439,6 +517,7 @@ class Runner {
   std::ostream& err_;
   int lineNumber_ = 0;
   std::vector<Line> blockLines_;
+  std::string lastPrinted_;
   Machine m_;
   std::vector<Value> values_;
 };
