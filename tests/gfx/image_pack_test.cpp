@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,7 +68,7 @@ void PutU32(Bytes& b, size_t at, uint32_t v) {
   for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// Where each pack image must land in the picture table, written out as documented.
+// Where each pack image must land in the picture table, written out by hand from the format.
 constexpr std::array<int, kPackImages> kDocumentedEntry = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 14, 15, 16, 17, 18, 19, 20, 21, 23,
     25, 26, 27, 28, 29, 30, 31, 32, 34, 36, 37, 38, 39, 40, 41, 42, 43, 11, 22, 33, 44};
