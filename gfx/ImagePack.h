@@ -14,9 +14,17 @@ inline constexpr int kTableEntries = 45;
 inline constexpr int kPackBytes = 86812;
 inline constexpr const char* kPackFileName = "Mabeluta.MBD";
 inline constexpr const char* kScratchFileName = "TP.MBD";
+// Record lengths: the 4-bit background picture, then 41 8-bit pictures.
+inline constexpr int kBackgroundBytes = 630;
+inline constexpr int kDieBytes = 2102;
+inline constexpr int kPictureSize = 32;
+static_assert(kBackgroundBytes + (kPackImages - 1) * kDieBytes == kPackBytes);
 
 // The picture table entry that pack image k goes to.
 int TableEntryOf(int packImage);
+// Where pack image k lies in the pack, and its length in bytes.
+int PackOffsetOf(int packImage);
+int PackLengthOf(int packImage);
 
 // The 45 pictures of the game; all exist from the start, empty until the pack is unpacked.
 class PictureTable {
@@ -38,8 +46,9 @@ struct PackDecodeError : std::runtime_error {
 std::optional<std::vector<unsigned char>> ReadImagePack(const std::filesystem::path& dir);
 
 // Unpacking phase: each picture through the scratch file TP.MBD in dir into its table entry.
-// False on a load failure (scratch file not created or not fully written); throws
-// PackDecodeError for a record that cannot be decoded.
+// False on a load failure (scratch file not created or not fully written, or a buffer shorter
+// than the pack); throws PackDecodeError for a record that cannot be decoded. Entries already
+// unpacked keep their pictures when it stops early.
 bool UnpackImagePack(const std::filesystem::path& dir, const std::vector<unsigned char>& pack,
                      PictureTable& table);
 

@@ -1,0 +1,85 @@
+#include "gfx/ImagePack.h"
+
+#include <QString>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace mabeluta::gfx {
+
+namespace {
+
+// Table entry of each pack image, in file order. The file follows the banks of the four
+// clearing stages, but the stage 1 to 3 banks have no blank face (entries 13, 24, 35 stay
+// empty) and the special die's four pictures come last. The stage-2 bank's face-6 places
+// are swapped in the file itself, so the mapping stays a plain run of numbers.
+constexpr std::array<int, kPackImages> kEntryOfPackImage = {
+    0,                                       // background
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  // stage 0: face 1, blank, faces 2..6
+    12, 14, 15, 16, 17, 18, 19, 20, 21,      // stage 1
+    23, 25, 26, 27, 28, 29, 30, 31, 32,      // stage 2
+    34, 36, 37, 38, 39, 40, 41, 42, 43,      // stage 3
+    11, 22, 33, 44,                          // special die, stages 0..3
+};
+
+}  // namespace
+
+int TableEntryOf(int packImage) {
+  if (packImage < 0 || packImage >= kPackImages) {
+    throw std::out_of_range("pack image " + std::to_string(packImage) + " does not exist");
+  }
+  return kEntryOfPackImage[static_cast<size_t>(packImage)];
+}
+
+int PackOffsetOf(int packImage) {
+  if (packImage < 0 || packImage >= kPackImages) {
+    throw std::out_of_range("pack image " + std::to_string(packImage) + " does not exist");
+  }
+  return packImage == 0 ? 0 : kBackgroundBytes + (packImage - 1) * kDieBytes;
+}
+
+int PackLengthOf(int packImage) {
+  if (packImage < 0 || packImage >= kPackImages) {
+    throw std::out_of_range("pack image " + std::to_string(packImage) + " does not exist");
+  }
+  return packImage == 0 ? kBackgroundBytes : kDieBytes;
+}
+
+std::optional<std::vector<unsigned char>> ReadImagePack(const std::filesystem::path& dir) {
+  std::ifstream in(dir / kPackFileName, std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
+  std::vector<unsigned char> pack(kPackBytes);
+  // One read of the whole pack; anything after it is never looked at.
+  in.read(reinterpret_cast<char*>(pack.data()), kPackBytes);
+  if (in.gcount() != kPackBytes) return std::nullopt;
+  return pack;
+}
+
+bool UnpackImagePack(const std::filesystem::path& dir, const std::vector<unsigned char>& pack,
+                     PictureTable& table) {
+  // A buffer that did not come from ReadImagePack may be short; never read past its end.
+  if (pack.size() < static_cast<size_t>(kPackBytes)) return false;
+
+  const std::filesystem::path scratch = dir / kScratchFileName;
+  const QString scratchName = QString::fromStdU16String(scratch.u16string());
+  for (int k = 0; k < kPackImages; ++k) {
+    {
+      std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+      if (!out.is_open()) return false;
+      out.write(reinterpret_cast<const char*>(pack.data() + PackOffsetOf(k)), PackLengthOf(k));
+      out.close();
+      if (!out) return false;
+    }
+    // Qt's own BMP reader is the decoder; it refuses oversized pictures by its allocation
+    // limit, and nothing here looks inside the record.
+    QImage picture;
+    if (!picture.load(scratchName, "BMP")) {
+      throw PackDecodeError("pack image " + std::to_string(k) + " of " + kPackFileName +
+                            " is not a bitmap that can be read");
+    }
+    table.entry(TableEntryOf(k)) = std::move(picture);
+  }
+  return true;
+}
+
+}  // namespace mabeluta::gfx
