@@ -11,7 +11,7 @@ mabeluta_install_packages
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sim player)
+[ ${#targets[@]} -gt 0 ] || targets=(sim player pack)
 
 build="$MABELUTA_ROOT/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$MABELUTA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
