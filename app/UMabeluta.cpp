@@ -271,7 +271,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
   // Keys that a focused control passed on are not the window's own.
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = focusWidget();
   if (focus == nullptr || focus == this) passKeyToGame(*event);
   QWidget::keyPressEvent(event);
 }
