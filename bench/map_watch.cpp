@@ -1,13 +1,14 @@
-// Starts a program and reports how long it took until its first top-level window was mapped.
+// Starts a program and reports how long it took until its top-level windows were mapped.
 //
-//   mabeluta_map_watch [--timeout SECONDS] PROGRAM [ARGS...]
+//   mabeluta_map_watch [--timeout SECONDS] [--until TITLE-PART] PROGRAM [ARGS...]
 //
 // Prints, one line each, flushed at once:
 //   pid <pid of PROGRAM>
 //   mapped <ms from just before the fork> <window id, decimal> <window title>
-// then stays until PROGRAM ends (so a wrapper such as dbus-run-session keeps its bus up) and
-// exits with PROGRAM's status. With no window by the timeout it prints "timeout", stops the
-// program and exits with 3.
+// with a "mapped" line for the first top-level window, or with --until for every one up to the
+// first whose title holds TITLE-PART. Then it stays until PROGRAM ends (so that a wrapper such
+// as dbus-run-session keeps its bus up) and exits with PROGRAM's status. With no such window by
+// the timeout it prints "timeout", stops the program and exits with 3.
 //
 // The map is seen as an X event, not by polling: SubstructureNotify on the root window reports
 // every child of the root that gets mapped, and with no window manager running those children
@@ -93,13 +94,20 @@ int ExitCode(int status) {
 
 int main(int argc, char** argv) {
   double timeout_seconds = 30;
+  const char* until = nullptr;
   int first = 1;
-  if (argc > 2 && std::strcmp(argv[1], "--timeout") == 0) {
-    timeout_seconds = std::atof(argv[2]);
-    first = 3;
+  while (first + 1 < argc && argv[first][0] == '-') {
+    if (std::strcmp(argv[first], "--timeout") == 0)
+      timeout_seconds = std::atof(argv[first + 1]);
+    else if (std::strcmp(argv[first], "--until") == 0)
+      until = argv[first + 1];
+    else
+      break;
+    first += 2;
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: %s [--timeout SECONDS] PROGRAM [ARGS...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--until TITLE-PART] PROGRAM [ARGS...]\n",
+                 argv[0]);
     return 2;
   }
 
@@ -151,9 +159,10 @@ int main(int argc, char** argv) {
       const long owner = WindowPid(display, map.window);
       if (owner != 0 && owner != child_pid) continue;
       const double ms = std::chrono::duration<double, std::milli>(seen - start).count();
-      std::printf("mapped %.1f %lu %s\n", ms, map.window, WindowTitle(display, map.window).c_str());
+      const std::string title = WindowTitle(display, map.window);
+      std::printf("mapped %.1f %lu %s\n", ms, map.window, title.c_str());
       std::fflush(stdout);
-      mapped = true;
+      mapped = until == nullptr || title.find(until) != std::string::npos;
     }
     if (mapped) break;
     if (waitpid(child_pid, &status, WNOHANG) == child_pid) {

@@ -19,7 +19,8 @@
 #
 # It installs what it needs beyond scripts/deps.sh (the X headers for the helpers, KBlocks) the
 # same way, builds into build-perf/ and build-perf-trace/ (UI_PERF_BUILD, UI_PERF_TRACE_BUILD)
-# with -j2, and leaves nothing running. Other work on the machine shows up in the figures: the
+# with -j2, and leaves nothing running (UI_PERF_KEEP=1 keeps its scratch directory, with the
+# tick trace and every helper's output). Other work on the machine shows up in the figures: the
 # load average before and after is printed with the table.
 set -euo pipefail
 MABELUTA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,7 +61,7 @@ cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
   if [ -n "$watcher" ]; then wait "$watcher" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  if [ -n "${UI_PERF_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -114,30 +115,34 @@ wait_window_gone() {
   return 1
 }
 
-# launch NAME DIR [WRAPPER...] : COMMAND...: starts COMMAND in DIR under map_watch (itself
-# under WRAPPER) with NAME's home, and sets pid, window, map_ms and title from its report.
+# launch NAME[-RUN] DIR [WRAPPER...] : COMMAND...: starts COMMAND in DIR under map_watch (itself
+# under WRAPPER) with NAME's home; what they print goes to NAME[-RUN].out and .err. Sets pid, map_ms (the first window) and, of the window that
+# matters (まべるた's start menu, which its main window opens; else the first), window and
+# until_ms.
 launch() {
-  local name=$1 dir=$2 wrapper=()
+  local name=$1 dir=$2 wrapper=() until=()
   shift 2
   while [ "$1" != : ]; do wrapper+=("$1"); shift; done
   shift
-  local home=$work/home-$name
-  : >"$work/$name.out"
+  [[ $name == mabeluta* ]] && until=(--until 'スタート')
+  local home=$work/home-${name%%-*} out=$work/$name.out
+  : >"$out"
   (cd "$dir" && HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-    XDG_CACHE_HOME=$home/.cache exec "${wrapper[@]}" "$map_watch" --timeout 60 "$@") \
-    >"$work/$name.out" 2>"$work/$name.err" &
+    XDG_CACHE_HOME=$home/.cache exec "${wrapper[@]}" "$map_watch" --timeout 60 "${until[@]}" \
+    "$@") >"$out" 2>"$work/$name.err" &
   watcher=$!
-  if ! wait_line "$work/$name.out" 70 '^\(mapped\|timeout\|exited\)'; then
+  if ! wait_line "$out" 70 "^mapped .*${until[1]:-}\|^timeout\|^exited"; then
     echo "$name: map_watch said nothing" >&2
     return 1
   fi
-  pid=$(awk '$1 == "pid" {print $2}' "$work/$name.out")
-  if ! grep -q '^mapped' "$work/$name.out"; then
-    echo "$name: no window ($(tail -n1 "$work/$name.out")); its stderr:" >&2
+  pid=$(awk '$1 == "pid" {print $2}' "$out")
+  if ! grep -q "^mapped .*${until[1]:-}" "$out"; then
+    echo "$name: no window ($(tail -n1 "$out")); its stderr:" >&2
     tail -n 20 "$work/$name.err" >&2
     return 1
   fi
-  read -r _ map_ms window title < <(grep '^mapped' "$work/$name.out")
+  map_ms=$(awk '$1 == "mapped" {print $2; exit}' "$out")
+  read -r _ until_ms window _ < <(grep '^mapped' "$out" | tail -n1)
 }
 
 stop() {
@@ -192,7 +197,7 @@ mabeluta_login_and_start() {
     { echo "mabeluta: the game did not start" >&2; return 1; }
 }
 
-declare -A start_ms memory_kb cpu_used activity
+declare -A start_ms menu_ms memory_kb cpu_used activity
 activity[mabeluta]="die falling, 1000 ms"
 activity[bare]=idle
 activity[kblocks]="game (Ctrl+N)"
@@ -208,8 +213,6 @@ measure() {
   kblocks) launch kblocks "$work" dbus-run-session -- : "$kblocks_bin" ;;
   bare) launch bare "$work" : "$build/bench/mabeluta_bare_window" ;;
   esac
-  [[ $name != mabeluta || $title == *スタート* ]] ||
-    echo "note: the first window of mabeluta was \"$title\", not the start menu" >&2
   sleep 1.5
   local memory
   memory=$(hwm_kb "$pid")
@@ -229,6 +232,7 @@ measure() {
   after=$(cpu_ms "$pid")
   stop
   start_ms[$name]+=" $map_ms"
+  menu_ms[$name]+=" $until_ms"
   memory_kb[$name]+=" $memory"
   cpu_used[$name]+=" $((after - before))"
 }
@@ -239,7 +243,7 @@ measure() {
 timer1_gaps() {
   local dir moves column i
   dir=$(mabeluta_dir "$build")
-  launch mabeluta "$dir" : "$trace_build/app/mabeluta"
+  launch mabeluta-trace "$dir" : "$trace_build/app/mabeluta"
   mabeluta_login_and_start
   : >"$work/presses"
   for i in $(seq 0 9); do
@@ -251,11 +255,11 @@ timer1_gaps() {
     sleep 1.5
   done
   stop
-  if ! grep -q '^tick Timer1 ' "$work/mabeluta.err"; then
+  if ! grep -q '^tick Timer1 ' "$work/mabeluta-trace.err"; then
     echo "no tick lines: does the build know -DMABELUTA_TICK_TRACE=ON?"
     return
   fi
-  { cat "$work/presses"; grep '^tick Timer1 ' "$work/mabeluta.err"; } | sort -k3,3n | awk '
+  { cat "$work/presses"; grep '^tick Timer1 ' "$work/mabeluta-trace.err"; } | sort -k3,3n | awk '
     BEGIN {ticks = -1}
     $1 == "press" {ticks = 0; next}
     {
@@ -281,7 +285,7 @@ timer1_gaps() {
 key_latency() {
   local dir
   dir=$(mabeluta_dir "$build")
-  launch mabeluta "$dir" : "$build/app/mabeluta"
+  launch mabeluta-keys "$dir" : "$build/app/mabeluta"
   mabeluta_login_and_start
   sleep 0.5
   "$key_probe" latency "$main" 0 0 192 383 20 3 1 >"$work/latency" || true
@@ -321,12 +325,18 @@ cells=()
 # shellcheck disable=SC2086
 for n in "${programs[@]}"; do cells+=("$(median ${start_ms[$n]})"); done
 row "start to first window mapped (ms)" "${cells[@]}"
+if wanted mabeluta; then
+  cells=()
+  # shellcheck disable=SC2086
+  for n in "${programs[@]}"; do cells+=("$([ "$n" = mabeluta ] && median ${menu_ms[$n]} || echo -)"); done
+  row "start to start menu mapped (ms)" "${cells[@]}"
+fi
 cells=()
 for n in "${programs[@]}"; do
   # shellcheck disable=SC2086
   cells+=("$(awk -v k="$(median ${memory_kb[$n]})" 'BEGIN {printf "%.1f", k / 1024}')")
 done
-row "peak memory VmHWM at first window (MiB)" "${cells[@]}"
+row "peak memory VmHWM, window up 1.5 s (MiB)" "${cells[@]}"
 cells=()
 # shellcheck disable=SC2086
 for n in "${programs[@]}"; do cells+=("$(median ${cpu_used[$n]})"); done
@@ -340,5 +350,8 @@ if wanted mabeluta; then
 fi
 echo "every run:"
 for n in "${programs[@]}"; do
-  echo "  ${label[$n]}: start ms${start_ms[$n]}; VmHWM kB${memory_kb[$n]}; CPU ms${cpu_used[$n]}"
+  menu=
+  [ "$n" = mabeluta ] && menu=" start menu ms${menu_ms[$n]};"
+  echo "  ${label[$n]}: first window ms${start_ms[$n]};$menu VmHWM kB${memory_kb[$n]};" \
+    "CPU ms${cpu_used[$n]}"
 done
