@@ -6,9 +6,10 @@
 #
 # Every program runs UI_PERF_RUNS times (default 5) on one private Xvfb; the table shows the
 # median of the runs, and every run's figures are printed under it. Per run:
-#   start      ms from the fork to the first MapNotify of a top-level window (bench/map_watch)
-#   memory     VmHWM of the process 1.5 s after that window appeared
-#   cpu        utime+stime over 10 s: まべるた logged in as a new player in a fresh directory
+#   start      ms from the fork to the first MapNotify of a top-level window (bench/map_watch);
+#              for まべるた also to the map of the start menu, which its main window opens
+#   memory     VmHWM of the process 1.5 s after that window (the start menu) appeared
+#   cpu        utime+stime (10 ms steps) over 10 s: まべるた logged in as a new player in a fresh directory
 #              with a die falling at 1000 ms; KBlocks in a game started with Ctrl+N (idle if
 #              the game does not start, and the table says so); the bare window idle
 # For まべるた only, one run each:
@@ -116,9 +117,9 @@ wait_window_gone() {
 }
 
 # launch NAME[-RUN] DIR [WRAPPER...] : COMMAND...: starts COMMAND in DIR under map_watch (itself
-# under WRAPPER) with NAME's home; what they print goes to NAME[-RUN].out and .err. Sets pid, map_ms (the first window) and, of the window that
-# matters (まべるた's start menu, which its main window opens; else the first), window and
-# until_ms.
+# under WRAPPER) with NAME's home; what they print goes to NAME[-RUN].out and .err. Sets pid,
+# map_ms (the first window) and, of the window that matters (まべるた's start menu; else the
+# first), window and until_ms.
 launch() {
   local name=$1 dir=$2 wrapper=() until=()
   shift 2
@@ -340,7 +341,7 @@ row "peak memory VmHWM, window up 1.5 s (MiB)" "${cells[@]}"
 cells=()
 # shellcheck disable=SC2086
 for n in "${programs[@]}"; do cells+=("$(median ${cpu_used[$n]})"); done
-row "CPU time in ${cpu_seconds} s (ms)" "${cells[@]}"
+row "CPU time in ${cpu_seconds} s (ms, 10 ms steps)" "${cells[@]}"
 cells=()
 for n in "${programs[@]}"; do cells+=("${activity[$n]}"); done
 row "  while" "${cells[@]}"
