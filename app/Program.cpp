@@ -1,0 +1,73 @@
+#include "app/Program.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+#include <exception>
+#include <memory>
+
+#include "app/UMabeluta.h"
+#include "gfx/ImagePack.h"
+#include "platform/Random.h"
+#include "platform/qt/QtPlatform.h"
+#include "players/URankingList.h"
+#include "players/UStartMenu.h"
+
+namespace mabeluta::app {
+
+namespace {
+
+// The picture table: its 45 entries exist, empty, before anything else of the program.
+gfx::PictureTable gPictureTable;
+
+}  // namespace
+
+void PrepareApplication(QApplication& application) {
+  static QTranslator translator;
+  if (translator.load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&translator);
+  application.setFont(platform::qt::UiFont(12));
+  QIcon icon;
+  for (int size : {32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/mabeluta-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
+}
+
+int RunProgram(const StartOptions& options) {
+  platform::Random random;
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<players::TForm2> form2;
+  std::unique_ptr<players::TForm3> form3;
+  try {
+    const auto seedSource = options.seedSource ? options.seedSource : platform::clockSeed;
+    form1 = std::make_unique<TForm1>(options.directory, gPictureTable, random, seedSource);
+    if (form1->loadFailed()) return 0;
+    game::Game& game = form1->game();
+    form2 = std::make_unique<players::TForm2>(
+        options.directory, random,
+        players::MainWindowLabels{game.GamerNameLabel, game.TopPointLabel, game.AllTopNameLabel,
+                                  game.AllTopPointLabel, game.LankingLabel});
+    players::TForm2* menu = form2.get();
+    form3 = std::make_unique<players::TForm3>(menu->ranking(),
+                                              [menu] { menu->logic().ComputeRanking(); });
+    game.setPlayerHooks(&menu->logic());
+    form1->setWindows(form2.get(), form3.get());
+  } catch (const std::exception& e) {
+    platform::qt::ShowError(nullptr, QString::fromUtf8(e.what()));
+    return 0;
+  }
+  form1->show();
+  platform::qt::CentreOnScreen(*form1);
+  // Without a window manager nothing activates the window: ask for it, and open the start
+  // menu anyway once the loop runs.
+  form1->activateWindow();
+  TForm1* window = form1.get();
+  QTimer::singleShot(0, window, [window] { window->FormActivate(); });
+  QApplication::exec();
+  return 0;
+}
+
+}  // namespace mabeluta::app

@@ -1,0 +1,164 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+#include "gfx/ImagePack.h"
+
+#ifdef MABELUTA_TICK_TRACE
+#include <chrono>
+#include <cstdio>
+#endif
+
+namespace mabeluta::platform::qt {
+
+QFont UiFont(int pixelSize, bool bold, bool italic) {
+  QFont font(kFontFamily);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect at,
+                  const QFont& font) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setFont(font);
+  const int width = std::max(at.width(), label->sizeHint().width());
+  const int room = parent->width() - 2;
+  const int left = std::max(0, std::min(at.x(), room - width));
+  label->setGeometry(left, at.y(), width, at.height());
+  return label;
+}
+
+QLabel* MakeTitleLabel(QWidget* parent, QPoint at) {
+  QLabel* title = MakeLabel(parent, "Label2", QStringLiteral("まべるた"), {at, QSize(113, 33)},
+                            UiFont(32, true, true));
+  QPalette blue = title->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  title->setPalette(blue);
+  return title;
+}
+
+QWidget* MakeIconPanel(QWidget* parent, QPoint at) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName("Panel2");
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setGeometry({at, QSize(41, 41)});
+  auto* image = new QLabel(panel);
+  image->setObjectName("Image1");
+  image->setGeometry(4, 4, 32, 32);
+  image->setPixmap(QPixmap(QStringLiteral(":/icons/mabeluta-image1-16colours.png")));
+  return panel;
+}
+
+void CentreOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window.move(frame.topLeft());
+}
+
+void ShowError(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("まべるた"), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowError(parent, QString::fromUtf8(e.what()));
+  } catch (...) {
+    ShowError(parent, QStringLiteral("不明なエラーが発生しました"));
+  }
+}
+
+PaintBoxWidget::PaintBoxWidget(const gfx::PictureTable& pictures, QSize size, QWidget* parent)
+    : QWidget(parent), pictures_(pictures), image_(size, QImage::Format_RGB32) {
+  image_.fill(Qt::black);
+  setFixedSize(size);
+  // Every pixel comes from the image: Qt need not paint what lies beneath.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintBoxWidget::CopyPicture(int packImage, int x, int y) {
+  const QImage& picture = pictures_.picture(packImage);
+  if (picture.isNull()) return;
+  QPainter painter(&image_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(x, y, picture);
+  update(QRect(QPoint(x, y), picture.size()));
+}
+
+void PaintBoxWidget::paintEvent(QPaintEvent* event) {
+  // The window scales by whole factors only (see main), and never smooths: pixels stay sharp.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect area = event->rect();
+  painter.drawImage(area, image_, area);
+}
+
+void BindLabel(Label& label, QLabel* widget) {
+  widget->setText(QString::fromStdString(label.Caption()));
+  label.onChanged = [widget](const Label& changed) {
+    widget->setText(QString::fromStdString(changed.Caption()));
+  };
+}
+
+MsgAnswer QtMessageBoxes::Show(const std::string& text, const std::string& caption, MsgIcon icon,
+                               MsgButtons buttons) {
+  const QMessageBox::Icon qicon = icon == MsgIcon::Error     ? QMessageBox::Critical
+                                  : icon == MsgIcon::Warning ? QMessageBox::Warning
+                                                             : QMessageBox::Information;
+  const bool question = buttons == MsgButtons::YesNo;
+  QMessageBox box(qicon, QString::fromStdString(caption), QString::fromStdString(text),
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+  const int answer = box.exec();
+  if (!question) return MsgAnswer::Ok;
+  return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+QtTimerDriver::~QtTimerDriver() {
+  for (Binding& binding : bindings_) binding.timer->setDriver(nullptr);
+}
+
+void QtTimerDriver::attach(Timer& timer) {
+  auto* qtimer = new QTimer(owner_);
+  qtimer->setTimerType(Qt::PreciseTimer);
+  qtimer->setObjectName(QString::fromStdString(timer.name()));
+  QObject::connect(qtimer, &QTimer::timeout, owner_, [this, &timer] {
+#ifdef MABELUTA_TICK_TRACE
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "tick %s %lld\n", timer.name().c_str(),
+                 static_cast<long long>(std::chrono::nanoseconds(now).count()));
+#endif
+    RunGuarded(owner_, [&timer] { timer.fire(); });
+  });
+  bindings_.push_back({&timer, qtimer});
+  timer.setDriver(this);
+  timerChanged(timer);
+}
+
+void QtTimerDriver::timerChanged(Timer& timer) {
+  for (Binding& binding : bindings_) {
+    if (binding.timer != &timer) continue;
+    if (timer.Enabled())
+      binding.qtimer->start(Timer::clamp(timer.Interval()));  // a fresh countdown
+    else
+      binding.qtimer->stop();
+  }
+}
+
+}  // namespace mabeluta::platform::qt

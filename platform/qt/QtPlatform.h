@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Label.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Timer.h"
+
+class QTimer;
+
+namespace mabeluta::gfx {
+class PictureTable;
+}
+
+namespace mabeluta::platform::qt {
+
+// The game's face: a proportional Japanese face at a pixel height, the same on every machine
+// that has it installed.
+inline constexpr const char* kFontFamily = "IPAPGothic";
+QFont UiFont(int pixelSize, bool bold = false, bool italic = false);
+
+// A text label at its place in its parent. A caption is never cut: when the face runs wider
+// than the place, the label grows, to the left where the parent ends.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect at,
+                  const QFont& font);
+
+// The game's name in its blue title face, as the main window and the start menu show it.
+QLabel* MakeTitleLabel(QWidget* parent, QPoint at);
+// Panel2 with Image1: the program's 32 x 32 picture in a small raised frame.
+QWidget* MakeIconPanel(QWidget* parent, QPoint at);
+
+// Shows a window centred on the screen it opens on.
+void CentreOnScreen(QWidget& window);
+
+// Runs an event handler; an error thrown inside it is shown in a message box and the program
+// goes on, as the event loop must never see an exception.
+void RunGuarded(QWidget* parent, const std::function<void()>& handler);
+// The message box that shows an error that no handler caught.
+void ShowError(QWidget* parent, const QString& text);
+
+// A paint box: an image of its own size onto which pictures of the pack are copied, unscaled
+// and opaque, and from which it paints itself, so nothing drawn is lost when it is covered.
+class PaintBoxWidget : public QWidget, public Canvas {
+ public:
+  PaintBoxWidget(const gfx::PictureTable& pictures, QSize size, QWidget* parent);
+
+  void CopyPicture(int packImage, int x, int y) override;
+  const QImage& image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const gfx::PictureTable& pictures_;
+  QImage image_;
+};
+
+// Shows a label of the rules in a QLabel: every caption change reaches the widget.
+void BindLabel(Label& label, QLabel* widget);
+
+// Modal Qt message boxes with the game's captions and icons.
+class QtMessageBoxes : public MessageBoxes {
+ public:
+  explicit QtMessageBoxes(QWidget* parent) : parent_(parent) {}
+  MsgAnswer Show(const std::string& text, const std::string& caption, MsgIcon icon,
+                 MsgButtons buttons) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// Drives the rules' timers with precise QTimers: the same handlers the virtual clock fires.
+class QtTimerDriver : public TimerDriver {
+ public:
+  explicit QtTimerDriver(QWidget* owner) : owner_(owner) {}
+  ~QtTimerDriver() override;
+  void attach(Timer& timer);
+  void timerChanged(Timer& timer) override;
+
+ private:
+  struct Binding {
+    Timer* timer;
+    QTimer* qtimer;
+  };
+  QWidget* owner_;
+  std::vector<Binding> bindings_;
+};
+
+}  // namespace mabeluta::platform::qt
