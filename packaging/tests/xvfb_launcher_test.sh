@@ -11,6 +11,8 @@ unset XDG_DATA_HOME QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 start_title="まべるた　スタート　メニュー　"
 question_title="確認"
+error_title="エラ－"
+main_pattern="まべるた*Version 1.000"
 name=alice password=dice6
 wait_limit=60
 
@@ -32,31 +34,70 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 mkdir -p -m 0700 -- "$HOME" "$XDG_RUNTIME_DIR"
 game_dir=$HOME/.local/share/mabeluta
 
-# Xvfb picks a free display itself, so tests can run side by side.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < wait_limit * 10; i++)); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
+# Xvfb picks a free display itself, so tests can run side by side. Another server starting at
+# the same moment can still take the display it chose, and then it exits: start it again.
+start_xvfb() {
+  rm -f -- "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for ((i = 0; i < wait_limit * 10; i++)); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=:$(head -n1 "$work/display")
+      xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  return 1
+}
+for attempt in 1 2 3 4 5; do
+  start_xvfb && break
+  [ "$attempt" -lt 5 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 done
-export DISPLAY=:$(head -n1 "$work/display")
 
-# Prints the id of the visible window whose title matches the shell pattern, once there is one.
+visible_titles() {
+  local id
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    xdotool getwindowname "$id" 2>/dev/null || true
+  done
+}
+
+# Fails at once when the game ended or shows an error.
+check_game() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
+  [[ $(visible_titles) != *"$error_title"* ]] || fail "the game shows an error"
+}
+
+# Prints the id of the visible window with exactly this title, once there is one.
 wait_window() {
-  local pattern=$1 id
+  local id
   for ((i = 0; i < wait_limit * 5; i++)); do
     for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-      # shellcheck disable=SC2053 # the pattern is meant to match
-      if [[ $(xdotool getwindowname "$id" 2>/dev/null) == $pattern ]]; then
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
         echo "$id"
         return 0
       fi
     done
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before a window titled '$pattern' showed"
+    check_game
     sleep 0.2
   done
-  fail "no window titled '$pattern'; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>&1 | tr '\n' '|')"
+  fail "no window titled '$1'; windows: $(visible_titles | tr '\n' '|')"
+}
+
+# Waits until the main window is the only one left: the start menu closed on a login.
+wait_logged_in() {
+  local titles
+  for ((i = 0; i < wait_limit * 5; i++)); do
+    titles=$(visible_titles)
+    # shellcheck disable=SC2053 # a pattern: the title has spaces of its own between the two parts
+    [[ $titles != *$'\n'* && $titles == $main_pattern ]] && return 0
+    check_game
+    sleep 0.2
+  done
+  fail "the start menu did not close on a login; windows: $(tr '\n' '|' <<<"$titles")"
 }
 
 start_game() {
@@ -81,17 +122,13 @@ log_in() {
   xdotool key Return
 }
 
-main_window() {
-  wait_window "まべるた*Version 1.000" >/dev/null
-}
-
 # First run: a new player.
 start_game
 log_in
 question=$(wait_window "$question_title")
 xdotool windowfocus --sync "$question"
 xdotool key Return
-main_window
+wait_logged_in
 [ -f "$game_dir/$name.MBP" ] || fail "no player file: $(ls -la "$game_dir")"
 [ "$(stat -c %a -- "$game_dir")" = 700 ] || fail "the game directory has mode $(stat -c %a -- "$game_dir")"
 cmp -s -- "$pack" "$game_dir/Mabeluta.MBD" || fail "the pack in the game directory is not the installed one"
@@ -104,7 +141,7 @@ touch -d 2001-02-03 -- "$game_dir/Mabeluta.MBD"
 cp -p -- "$game_dir/$name.MBP" "$work/player"
 start_game
 log_in
-main_window
+wait_logged_in
 cmp -s -- "$pack" "$game_dir/Mabeluta.MBD" || fail "the older pack was not refreshed"
 cmp -s -- "$work/player" "$game_dir/$name.MBP" || fail "the player file changed"
 stop_game
