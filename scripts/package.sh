@@ -11,6 +11,13 @@ mabeluta_build "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 rm -f -- "$dir"/mabeluta_*.deb
 (cd "$dir" && cpack -G DEB)
 deb=$(echo "$dir"/mabeluta_*.deb)
+# cpack quietly leaves out the linked libraries when dpkg-shlibdeps is missing.
+depends=$(dpkg-deb --field "$deb" Depends)
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n \
+  fonts-ipafont-gothic libstdc++6; do
+  [[ ", $depends" == *", $needed"[\ ,]* || ", $depends" == *", $needed" ]] ||
+    { echo "The package does not depend on $needed: $depends" >&2; exit 1; }
+done
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 echo "Built $deb"
