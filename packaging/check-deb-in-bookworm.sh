@@ -8,12 +8,20 @@
 set -euo pipefail
 deb=$(readlink -f -- "$1")
 root=$2
+show() { # prints a command as one would type it
+  local word
+  printf '\n$'
+  for word; do
+    if [[ $word =~ [^A-Za-z0-9_./=:,+-] ]]; then printf " '%s'" "${word//\'/\'\\\'\'}"; else printf ' %s' "$word"; fi
+  done
+  echo
+}
 run() {
-  printf '\n$ %s\n' "$*"
+  show "$@"
   "$@"
 }
 in_root() {
-  printf '\n$ chroot %s %s\n' "$root" "$*"
+  show chroot "$root" "$@"
   chroot "$root" "$@"
 }
 
@@ -32,11 +40,13 @@ in_root apt-get update
 # Without recommends: what the package depends on must be enough.
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "./tmp/$name"
 in_root dpkg -s mabeluta
+in_root dpkg -L mabeluta
+in_root cat /usr/share/applications/io.github.mabeluta.Mabeluta.desktop
 in_root sh -c 'ldd /usr/libexec/mabeluta/mabeluta /usr/lib/*/qt6/plugins/platforms/libqxcb.so | grep -c "not found" || echo "every library found"'
 # Xvfb and xdotool stand in for the desktop; they come after the check above.
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb xauth xdotool
 in_root sh -c 'id player >/dev/null 2>&1 || useradd -m -s /bin/bash player'
-run ls -la "$root/home/player"
+in_root ls -la /home/player
 
 # The player's session: Xvfb, the launcher, and the login typed as a person would.
 cat >"$root/tmp/session.sh" <<'EOF'
