@@ -24,7 +24,7 @@ cat >"$tree/$program_rel" <<'EOF'
 EOF
 
 fresh_home() {
-  rm -rf -- "$work/home" "$work/xdg data"
+  rm -rf -- "${work:?}/home" "$work/xdg data"
   mkdir -p -- "$work/home/bin"
   ln -s -- "$tree/$bindir/mabeluta" "$work/home/bin/mabeluta"
 }

@@ -17,7 +17,7 @@ name=alice password=dice6
 wait_limit=60
 
 work=$(mktemp -d)
-game_pid= xvfb_pid=
+game_pid='' xvfb_pid=''
 cleanup() {
   [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
@@ -31,7 +31,7 @@ fail() {
 }
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p -m 0700 -- "$HOME" "$XDG_RUNTIME_DIR"
+mkdir -m 0700 -- "$HOME" "$XDG_RUNTIME_DIR"
 game_dir=$HOME/.local/share/mabeluta
 
 # Xvfb picks a free display itself, so tests can run side by side. Another server starting at
@@ -42,7 +42,8 @@ start_xvfb() {
   xvfb_pid=$!
   for ((i = 0; i < wait_limit * 10; i++)); do
     if [ -s "$work/display" ]; then
-      export DISPLAY=:$(head -n1 "$work/display")
+      DISPLAY=:$(head -n1 "$work/display")
+      export DISPLAY
       xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && return 0
     fi
     kill -0 "$xvfb_pid" 2>/dev/null || break
