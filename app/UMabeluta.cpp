@@ -67,21 +67,14 @@ QGroupBox* MakeRadioGroup(QWidget* parent, const char* name, const QString& titl
   return box;
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, QRect at) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(name);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setGeometry(at);
-  panel->setAutoFillBackground(true);
-  return panel;
-}
-
-QFrame* MakeBevel(QWidget* parent, const char* name, QRect at) {
-  auto* bevel = new QFrame(parent);
-  bevel->setObjectName(name);
-  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  bevel->setGeometry(at);
-  return bevel;
+// A panel (raised, filled with the face colour) or a bevel (a sunken frame around a preview).
+QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setFrameStyle(panel ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Sunken);
+  frame->setGeometry(at);
+  frame->setAutoFillBackground(panel);
+  return frame;
 }
 
 }  // namespace
@@ -156,18 +149,18 @@ void TForm1::buildControls(const gfx::PictureTable& pictures) {
   PaintBox1->setObjectName("PaintBox1");
   PaintBox1->move(0, 0);
 
-  QFrame* panel1 = MakePanel(this, "Panel1", {192, 0, 275, 383});
+  QFrame* panel1 = MakeFrame(this, "Panel1", {192, 0, 275, 383}, true);
   platform::qt::MakeIconPanel(panel1, {4, 4});
   platform::qt::MakeTitleLabel(panel1, {44, 8});
   MakeLabel(panel1, "Label4", QStringLiteral("Version 1.000"), {200, 24, 69, 12}, UiFont(12));
   MakeLabel(panel1, "Label1", QStringLiteral("得点"), {8, 48, 35, 16}, UiFont(16, true));
   MakeLabel(panel1, "Label3", QStringLiteral("落下速度"), {8, 70, 65, 15}, UiFont(15, true));
 
-  MakeBevel(panel1, "Bevel1", {16, 92, 102, 102});
+  MakeFrame(panel1, "Bevel1", {16, 92, 102, 102}, false);
   SaiSub = new platform::qt::PaintBoxWidget(pictures, {96, 96}, panel1);
   SaiSub->setObjectName("SaiSub");
   SaiSub->move(19, 95);
-  MakeBevel(panel1, "Bevel2", {16, 196, 102, 102});
+  MakeFrame(panel1, "Bevel2", {16, 196, 102, 102}, false);
   SaiSai = new platform::qt::PaintBoxWidget(pictures, {96, 96}, panel1);
   SaiSai->setObjectName("SaiSai");
   SaiSai->move(19, 199);

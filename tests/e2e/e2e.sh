@@ -2,9 +2,9 @@
 # The real program on an X server (Xvfb), worked with the keyboard alone: a new player logs in,
 # plays with both hands of layout A until the game is over, and quits. Screenshots of the
 # window are checked against the pack's pictures.
-# Usage: e2e.sh PROGRAM PACK SHOT_CHECK
+# Usage: e2e.sh PROGRAM PACK SHOT_CHECK [KEEP_DIR]   (KEEP_DIR receives the screenshots)
 set -euo pipefail
-program=$1 pack=$2 shot_check=$3
+program=$1 pack=$2 shot_check=$3 keep=${4:-}
 . "$(dirname "$0")/../xvfb_session.sh"
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
@@ -26,6 +26,7 @@ xdotool windowfocus --sync "$main"
 
 shot() {
   import -window root "$work/$1.png"
+  [ -z "$keep" ] || convert "$work/$1.png" -crop "467x383+$X+$Y" +repage "$keep/e2e-$1.png"
   QT_QPA_PLATFORM=offscreen "$shot_check" "$work/$1.png" "$pack" "$X" "$Y" "$2" || fail "screenshot $1"
 }
 shot before-game 0

@@ -73,11 +73,15 @@ TEST(Session, NewPlayerPlaysFromTheStartMenuToGameOverAndIsSavedAndRanked) {
               EXPECT_EQ(LabelText(*form, "SaiSpeedTimeLabel"), "0");
               EXPECT_TRUE(WellShowsBoard(*form));
               EXPECT_TRUE(fs::exists(dir.path / "hanako.MBP"));
+              // Coming back to the window later never opens the start menu again.
+              QEvent activate(QEvent::WindowActivate);
+              QApplication::sendEvent(form, &activate);
               QTest::mouseClick(form->Button1, Qt::LeftButton);
               return true;
             })
       .then("keys of both layouts steer the die",
             [&] {
+              EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
               game::Game& game = form->game();
               EXPECT_EQ(game.GameOverFlag, 0);
               EXPECT_EQ(game.SaiX, game::kEntryColumn);
@@ -136,6 +140,39 @@ TEST(Session, NewPlayerPlaysFromTheStartMenuToGameOverAndIsSavedAndRanked) {
   EXPECT_GT(finalScore, 0);
   EXPECT_EQ(saved.bestScore, finalScore);
   EXPECT_EQ(saved.password, "secret");
+}
+
+TEST(Session, QuittingDuringAGameEndsAtOnceWithoutSaving) {
+  GameDir dir;
+  {
+    platform::Random random;
+    players::PlayerStore(dir.path, random).WritePlayerFile("ami.MBP", 500, "pw");
+  }
+  const auto before = fs::last_write_time(dir.path / "ami.MBP");
+  Robot robot;
+  robot
+      .then("log in",
+            [&] {
+              players::TForm2* menu = StartMenuWindow();
+              if (menu == nullptr) return false;
+              QTest::keyClicks(menu->GamerNameComboBox->lineEdit(), "ami");
+              QTest::keyClicks(menu->PaswrdEdit, "pw");
+              QTest::keyClick(menu->PaswrdEdit, Qt::Key_Return);  // the start button is default
+              return true;
+            })
+      .then("a game with a record score, then quit", [&] {
+        app::TForm1* form = MainWindow();
+        if (form == nullptr || form->Tag != 2) return false;
+        form->Button1->click();
+        form->game().TokutenLabel.Tag = 99999;
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        return true;
+      });
+  EXPECT_EQ(RunGame(dir), 0);
+  EXPECT_EQ(robot.unfinished(), "");
+  EXPECT_EQ(fs::last_write_time(dir.path / "ami.MBP"), before);
+  platform::Random random;
+  EXPECT_EQ(players::PlayerStore(dir.path, random).ReadPlayerFile("ami.MBP").bestScore, 500);
 }
 
 TEST(Session, ClosingTheStartMenuEitherWayEndsTheProgramWithoutAPlayer) {
@@ -251,6 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 auto pack = BuiltPack();
                                 pack.pop_back();
                                 WriteBytes(dir.path / gfx::kPackFileName, pack);
+                              },
+                              kLoadFailure},
+                      BadPack{"ScratchFileCannotBeWritten",
+                              [](const GameDir& dir) {
+                                WriteBytes(dir.path / gfx::kPackFileName, BuiltPack());
+                                fs::create_directory(dir.path / gfx::kScratchFileName);
                               },
                               kLoadFailure},
                       BadPack{"UndecodablePicture",
