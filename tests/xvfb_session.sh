@@ -29,7 +29,9 @@ fail() {
 # the same moment can still take the display it chose, and then it exits: start it again.
 start_xvfb() {
   rm -f -- "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: by default the server resets when its last client leaves (the readiness check
+  # below), and refuses connections while it does.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for ((i = 0; i < wait_limit * 10; i++)); do
     if [ -s "$work/display" ]; then
