@@ -21,6 +21,7 @@ namespace mabeluta::app {
 
 namespace {
 
+using platform::qt::MakeFrame;
 using platform::qt::MakeLabel;
 using platform::qt::UiFont;
 
@@ -65,16 +66,6 @@ QGroupBox* MakeRadioGroup(QWidget* parent, const char* name, const QString& titl
   QObject::connect(group, &QButtonGroup::idClicked, box,
                    [&model](int index) { model.ItemIndex = index; });
   return box;
-}
-
-// A panel (raised, filled with the face colour) or a bevel (a sunken frame around a preview).
-QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  frame->setFrameStyle(panel ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Sunken);
-  frame->setGeometry(at);
-  frame->setAutoFillBackground(panel);
-  return frame;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "players/UStartMenu.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>

@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -49,11 +48,17 @@ QLabel* MakeTitleLabel(QWidget* parent, QPoint at) {
   return title;
 }
 
+QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setFrameStyle(panel ? QFrame::Panel | QFrame::Raised : QFrame::Box | QFrame::Sunken);
+  frame->setGeometry(at);
+  frame->setAutoFillBackground(panel);
+  return frame;
+}
+
 QWidget* MakeIconPanel(QWidget* parent, QPoint at) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName("Panel2");
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setGeometry({at, QSize(41, 41)});
+  QFrame* panel = MakeFrame(parent, "Panel2", {at, QSize(41, 41)}, true);
   auto* image = new QLabel(panel);
   image->setObjectName("Image1");
   image->setGeometry(4, 4, 32, 32);

@@ -13,6 +13,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Timer.h"
 
+class QFrame;
 class QTimer;
 
 namespace mabeluta::gfx {
@@ -31,6 +32,8 @@ QFont UiFont(int pixelSize, bool bold = false, bool italic = false);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect at,
                   const QFont& font);
 
+// A panel (raised, filled with the face colour) or a bevel (a sunken frame around a preview).
+QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel);
 // The game's name in its blue title face, as the main window and the start menu show it.
 QLabel* MakeTitleLabel(QWidget* parent, QPoint at);
 // Panel2 with Image1: the program's 32 x 32 picture in a small raised frame.
