@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <string>
 
 #ifdef _WIN32
 #include <QLockFile>
@@ -9,18 +10,21 @@
 #include <fstream>
 #else
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <string>
 #endif
 
 namespace mabeluta::platform {
 
 namespace fs = std::filesystem;
+
+bool IsPlainFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(path, error));
+}
 
 bool IsAbsentOrPlainFile(const fs::path& path) {
   std::error_code error;
@@ -103,25 +107,26 @@ class FileBeside {
 
 }  // namespace
 
-std::optional<size_t> ReadPlainFile(const fs::path& path, std::span<unsigned char> into) {
-  // One call both opens the file and refuses a link; fstat then refuses whatever else is
-  // not a plain file, before anything is read from it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+std::optional<size_t> ReadWithoutFollowing(const fs::path& directory, std::string_view fileName,
+                                           std::span<unsigned char> into) {
+  // The ranking reads every file of a large directory: the path is put together as text,
+  // without the parsing of a path object.
+  std::string path;
+  path.reserve(directory.native().size() + 1 + fileName.size());
+  path.append(directory.native()).append(1, '/').append(fileName);
+  // O_NOFOLLOW refuses a link in the same call that opens the file; O_NONBLOCK keeps a pipe
+  // from waiting for a writer; O_NOCTTY keeps a terminal from becoming ours.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<size_t> result;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    size_t done = 0;
-    while (done < into.size()) {
-      const ssize_t n = ::read(fd, into.data() + done, into.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    result = done;
+  size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t n = ::read(fd, into.data() + done, into.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end, or a directory, or a pipe with nothing in it
+    done += static_cast<size_t>(n);
   }
   ::close(fd);
-  return result;
+  return done;
 }
 
 bool ReplaceFile(const fs::path& path, std::span<const unsigned char> bytes) {
@@ -157,9 +162,11 @@ QString toQString(const fs::path& path) {
 
 }  // namespace
 
-std::optional<size_t> ReadPlainFile(const fs::path& path, std::span<unsigned char> into) {
+std::optional<size_t> ReadWithoutFollowing(const fs::path& directory, std::string_view fileName,
+                                           std::span<unsigned char> into) {
+  const fs::path path = directory / fs::path(std::u8string(fileName.begin(), fileName.end()));
   std::error_code error;
-  if (!fs::is_regular_file(fs::symlink_status(path, error))) return std::nullopt;
+  if (fs::is_symlink(fs::symlink_status(path, error))) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return std::nullopt;
   in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 
 class QIODevice;
 
@@ -17,13 +18,18 @@ namespace mabeluta::platform {
 // Files made here get the permissions 0666 less the umask, also where they replace a file of
 // other permissions: in a shared directory the umask decides who may read and write them.
 
-// Reads the start of the plain file `path` into `into`: the number of bytes read, or nothing
-// when the name is a link, a directory, a pipe or a device, or cannot be opened. Never waits
-// on a pipe.
-std::optional<size_t> ReadPlainFile(const std::filesystem::path& path,
-                                    std::span<unsigned char> into);
+// Reads the start of the file `fileName` (UTF-8, no directory part) of `directory` into
+// `into`: the number of bytes read, or nothing when the name is a link (never followed,
+// checked by the very call that opens it) or cannot be opened. Whatever else is not a plain
+// file reads short: a directory gives nothing and a pipe never makes it wait. One open, one
+// read, one close: the cost of reading the file.
+std::optional<size_t> ReadWithoutFollowing(const std::filesystem::path& directory,
+                                           std::string_view fileName,
+                                           std::span<unsigned char> into);
 
-// Whether `path` names nothing at all, or a plain file (a link is neither).
+// Whether `path` names a plain file (not a link, whatever it points to).
+bool IsPlainFile(const std::filesystem::path& path);
+// Whether `path` names nothing at all, or a plain file.
 bool IsAbsentOrPlainFile(const std::filesystem::path& path);
 
 // Puts a file holding `bytes` in place of `path` in one step: it is written whole, and flushed

@@ -164,17 +164,17 @@ PlayerStore::PlayerStore(fs::path directory, platform::Random& random)
     : directory_(std::move(directory)), random_(random) {}
 
 bool PlayerStore::CanOpen(const std::string& fileName) const {
-  return IsUsableFileName(fileName) &&
-         platform::ReadPlainFile(directory_ / pathFromUtf8(fileName), {}).has_value();
+  return IsUsableFileName(fileName) && platform::IsPlainFile(directory_ / pathFromUtf8(fileName)) &&
+         platform::ReadWithoutFollowing(directory_, fileName, {}).has_value();
 }
 
 PlayerData PlayerStore::ReadPlayerFile(const std::string& fileName) const {
   PlayerData result;
   if (!IsUsableFileName(fileName)) return result;
   std::array<uint8_t, kPlayerFileBytes> bytes{};
-  const std::optional<size_t> read =
-      platform::ReadPlainFile(directory_ / pathFromUtf8(fileName), bytes);
-  if (read != bytes.size()) return result;
+  // A link is refused by the open itself, and anything else that is not a plain file (a
+  // directory, a pipe) reads short: no separate look at the file's type.
+  if (platform::ReadWithoutFollowing(directory_, fileName, bytes) != bytes.size()) return result;
 
   const std::span<const uint8_t, format::kStoredBytes> stored(bytes.data(), format::kStoredBytes);
   const std::array<uint8_t, 2> check = format::CheckBytes(format::CheckValue(stored, fileName));

@@ -120,23 +120,31 @@ TEST_F(FilesTest, ReadBackSeesItsOwnBytesWhateverIsPutUnderTheNameMeanwhile) {
   EXPECT_EQ(contentOf(path), "theirs");
 }
 
-TEST_F(FilesTest, OnlyPlainFilesAreReadAndPipesNeverWaitedOn) {
+// A link is refused by the open itself; a directory and a pipe read nothing, and the pipe
+// never makes the read wait for a writer.
+TEST_F(FilesTest, ReadingNeverFollowsALinkNorWaitsOnAPipe) {
   std::ofstream(dir / "plain") << "abcdef";
   fs::create_symlink(dir / "plain", dir / "link");
   fs::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   std::vector<unsigned char> buffer(4);
-  EXPECT_EQ(ReadPlainFile(dir / "plain", buffer), 4u);
+  EXPECT_EQ(ReadWithoutFollowing(dir, "plain", buffer), 4u);
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abcd");
   std::vector<unsigned char> large(100);
-  EXPECT_EQ(ReadPlainFile(dir / "plain", large), 6u);
-  for (const char* other : {"link", "folder", "pipe", "missing"}) {
-    EXPECT_FALSE(ReadPlainFile(dir / other, buffer)) << other;
-  }
+  EXPECT_EQ(ReadWithoutFollowing(dir, "plain", large), 6u);
+  EXPECT_EQ(ReadWithoutFollowing(dir, "folder", large), 0u);
+  EXPECT_EQ(ReadWithoutFollowing(dir, "pipe", large), 0u);
+  EXPECT_FALSE(ReadWithoutFollowing(dir, "link", large));
+  EXPECT_FALSE(ReadWithoutFollowing(dir, "missing", large));
+
+  EXPECT_TRUE(IsPlainFile(dir / "plain"));
   EXPECT_TRUE(IsAbsentOrPlainFile(dir / "plain"));
   EXPECT_TRUE(IsAbsentOrPlainFile(dir / "missing"));
-  for (const char* other : {"link", "folder", "pipe"})
-    EXPECT_FALSE(IsAbsentOrPlainFile(dir / other));
+  EXPECT_FALSE(IsPlainFile(dir / "missing"));
+  for (const char* other : {"link", "folder", "pipe"}) {
+    EXPECT_FALSE(IsPlainFile(dir / other)) << other;
+    EXPECT_FALSE(IsAbsentOrPlainFile(dir / other)) << other;
+  }
 }
 
 }  // namespace
