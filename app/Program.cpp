@@ -31,8 +31,10 @@ void PrepareApplication(QApplication& application) {
     QApplication::installTranslator(&translator);
   application.setFont(platform::qt::UiFont(12));
   QIcon icon;
-  for (int size : {32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/mabeluta-%1.png").arg(size), QSize(size, size));
+  for (int size : {32, 48, 64, 128, 256}) {
+    icon.addPixmap(QPixmap::fromImage(
+        platform::qt::ResourcePicture(QStringLiteral(":/icons/mabeluta-%1.png").arg(size))));
+  }
   QApplication::setWindowIcon(icon);
 }
 

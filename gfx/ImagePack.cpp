@@ -1,6 +1,7 @@
 #include "gfx/ImagePack.h"
 
 #include <QIODevice>
+#include <QImageReader>
 #include <fstream>
 #include <span>
 #include <stdexcept>
@@ -48,6 +49,12 @@ int PackLengthOf(int packImage) {
   return packImage == 0 ? kBackgroundBytes : kDieBytes;
 }
 
+QImage ReadPicture(QIODevice& device, const char* format) {
+  QImageReader reader(&device, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 std::optional<std::vector<unsigned char>> ReadImagePack(const std::filesystem::path& dir) {
   std::ifstream in(dir / kPackFileName, std::ios::binary);
   if (!in.is_open()) return std::nullopt;
@@ -74,7 +81,8 @@ bool UnpackImagePack(const std::filesystem::path& dir, const std::vector<unsigne
     // limit, and nothing here looks inside the record.
     QImage picture;
     const bool written = platform::WriteAndReadBack(scratch, record, [&](QIODevice& file) {
-      if (!picture.load(&file, "BMP")) {
+      picture = ReadPicture(file, "BMP");
+      if (picture.isNull()) {
         throw PackDecodeError("pack image " + std::to_string(k) + " of " + kPackFileName +
                               " is not a bitmap that can be read");
       }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -250,6 +251,35 @@ TEST(RankingWindow, OpensCentredOnTheScreenWhereverItsOwnerIs) {
     owned.move(5, 5);  // moved away, and closed: it opens centred again
     owned.close();
   }
+}
+
+// The close buttons get their glyph only when first painted: that first frame must already
+// look like a button made with the glyph, beside it in the same window.
+TEST(CloseButtons, ShowThePlatformCloseGlyphInTheirFirstFrame) {
+  Windows w;
+  for (QPushButton* button : {w.form1.BitBtn1, w.form3.BitBtn1}) {
+    SCOPED_TRACE(button->window()->objectName().toStdString());
+    QPushButton made(button->style()->standardIcon(QStyle::SP_DialogCloseButton), button->text(),
+                     button->parentWidget());
+    made.setGeometry(button->geometry());
+    made.setAutoDefault(button->autoDefault());
+    const QImage first = button->grab().toImage();
+    EXPECT_EQ(first, made.grab().toImage());
+    EXPECT_FALSE(button->icon().isNull());
+  }
+}
+
+// The window icon in every size and Image1 come out of the program's own pictures.
+TEST(ProgramPictures, TheWindowIconHasEverySizeAndImage1ItsSixteenColours) {
+  EXPECT_EQ(QApplication::windowIcon().availableSizes(),
+            (QList<QSize>{{32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  Windows w;
+  const QPixmap image1 = w.form1.findChild<QLabel*>("Image1")->pixmap();
+  ASSERT_EQ(image1.size(), QSize(32, 32));
+  const QImage picture =
+      platform::qt::ResourcePicture(QStringLiteral(":/icons/mabeluta-image1-16colours.png"));
+  EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+  EXPECT_LE(picture.colorCount(), 16);
 }
 
 TEST(StartMenu, BoxesKeepNamesAndPasswordsWithinTheirByteLimits) {
