@@ -66,6 +66,8 @@ for want in "dir=$(quoted "$shared_dir")@postinst" "group=$(quoted "$shared_grou
   "dir=$(quoted "$shared_dir")@postrm" "shared_dir=$(quoted "$shared_dir")@../root/usr/games/mabeluta"; do
   grep -qxF -- "${want%@*}" "$work/control/${want#*@}" || fail "${want#*@} does not have ${want%@*}"
 done
+grep -qxF "Exec=/usr/games/mabeluta" "$work/root/usr/share/applications/$id.desktop" ||
+  fail "the menu entry does not start /usr/games/mabeluta"
 for script in postinst postrm; do
   sh -n "$work/control/$script" || fail "$script is not a valid sh script"
 done
