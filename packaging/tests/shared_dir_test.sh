@@ -75,7 +75,7 @@ play() {
   game_pid=$!
   log_in "$2" "$3"
   if [ "${4:-}" = new ]; then
-    xdotool windowfocus --sync "$(wait_window "$question_title")"
+    focus_window "$question_title" >/dev/null
     xdotool key Return
   fi
   wait_logged_in
