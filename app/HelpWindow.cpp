@@ -64,6 +64,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
 
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->setContentsMargins(8, 8, 8, 8);
 
   auto* keysTitle = new QLabel(QStringLiteral("さいころの操作"), this);
   keysTitle->setFont(UiFont(14, true));
@@ -85,7 +86,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
   header->setSectionResizeMode(QHeaderView::Fixed);
   header->setSectionsClickable(false);
   header->setFont(UiFont(13));
-  const int widths[] = {120, 100, 100};
+  const int widths[] = {104, 88, 88};
   for (int column = 0; column < 3; ++column) KeyTable->setColumnWidth(column, widths[column]);
   KeyTable->setHorizontalHeaderLabels(
       {QStringLiteral("操作"), LayoutTitle(0, false), LayoutTitle(1, false)});
