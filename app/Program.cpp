@@ -46,13 +46,16 @@ int RunProgram(const StartOptions& options) {
     form1 = std::make_unique<TForm1>(options.directory, gPictureTable, random, seedSource);
     if (form1->loadFailed()) return 0;
     game::Game& game = form1->game();
+    // The start menu and the ranking window belong to the main window, which keeps them above
+    // it. As their owner it must outlive them: the pointers end in reverse order, owner last.
     form2 = std::make_unique<players::TForm2>(
         options.directory, random,
         players::MainWindowLabels{game.GamerNameLabel, game.TopPointLabel, game.AllTopNameLabel,
-                                  game.AllTopPointLabel, game.LankingLabel});
+                                  game.AllTopPointLabel, game.LankingLabel},
+        form1.get());
     players::TForm2* menu = form2.get();
-    form3 = std::make_unique<players::TForm3>(menu->ranking(),
-                                              [menu] { menu->logic().ComputeRanking(); });
+    form3 = std::make_unique<players::TForm3>(
+        menu->ranking(), [menu] { menu->logic().ComputeRanking(); }, form1.get());
     game.setPlayerHooks(&menu->logic());
     form1->setWindows(form2.get(), form3.get());
   } catch (const std::exception& e) {

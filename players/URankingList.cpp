@@ -11,8 +11,8 @@ namespace mabeluta::players {
 
 using platform::qt::UiFont;
 
-TForm3::TForm3(Ranking& ranking, std::function<void()> computeRanking)
-    : ranking_(ranking), computeRanking_(std::move(computeRanking)) {
+TForm3::TForm3(Ranking& ranking, std::function<void()> computeRanking, QWidget* owner)
+    : Dialog(owner), ranking_(ranking), computeRanking_(std::move(computeRanking)) {
   setObjectName("Form3");
   setWindowTitle(QStringLiteral("まべるた　ランキングリスト"));
   setFixedSize(331, 400);

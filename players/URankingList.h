@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 
+#include "platform/qt/QtPlatform.h"
 #include "players/Ranking.h"
 
 class QPushButton;
@@ -10,10 +10,11 @@ class QTableWidget;
 
 namespace mabeluta::players {
 
-// The ranking window: shows the grid of the last ComputeRanking; refresh runs it again.
-class TForm3 : public QDialog {
+// The ranking window: shows the grid of the last ComputeRanking; refresh runs it again. Its
+// owner is the main window.
+class TForm3 : public platform::qt::Dialog {
  public:
-  TForm3(Ranking& ranking, std::function<void()> computeRanking);
+  TForm3(Ranking& ranking, std::function<void()> computeRanking, QWidget* owner = nullptr);
 
   QPushButton* Button1 = nullptr;
   QPushButton* BitBtn1 = nullptr;

@@ -33,8 +33,9 @@ class ByteLimitValidator : public QValidator {
 }  // namespace
 
 TForm2::TForm2(const std::filesystem::path& directory, platform::Random& random,
-               MainWindowLabels labels)
-    : store_(directory, random),
+               MainWindowLabels labels, QWidget* owner)
+    : Dialog(owner),
+      store_(directory, random),
       ranking_(store_, {labels.TopPointLabel, labels.AllTopNameLabel, labels.AllTopPointLabel,
                         labels.LankingLabel}),
       menu_(store_, ranking_, boxes_, labels.GamerNameLabel, labels.TopPointLabel) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <filesystem>
 
 #include "platform/Random.h"
@@ -25,10 +24,11 @@ struct MainWindowLabels {
 };
 
 // The start menu: a thin dialog over the login logic. It also carries the player store and
-// the ranking for the rest of the run.
-class TForm2 : public QDialog {
+// the ranking for the rest of the run. Its owner is the main window.
+class TForm2 : public platform::qt::Dialog {
  public:
-  TForm2(const std::filesystem::path& directory, platform::Random& random, MainWindowLabels labels);
+  TForm2(const std::filesystem::path& directory, platform::Random& random, MainWindowLabels labels,
+         QWidget* owner = nullptr);
 
   int Tag() const { return menu_.Tag; }
   StartMenu& logic() { return menu_; }

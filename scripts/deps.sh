@@ -2,7 +2,7 @@
 # Sourced by the other scripts.
 MABELUTA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxkbcommon-dev fonts-ipafont-gothic qt6-translations-l10n
-  xvfb xauth xdotool clang libclang-rt-14-dev imagemagick
+  xvfb xauth xdotool x11-utils openbox weston qt6-wayland clang libclang-rt-14-dev imagemagick
   desktop-file-utils appstream dpkg-dev)
 
 mabeluta_install_packages() {

@@ -74,6 +74,12 @@ void CentreOnScreen(QWidget& window) {
   window.move(frame.topLeft());
 }
 
+void Dialog::setVisible(bool visible) {
+  // Placed before it opens: an owned dialog would otherwise open over the middle of its owner.
+  if (visible && !isVisible()) CentreOnScreen(*this);
+  QDialog::setVisible(visible);
+}
+
 void ShowError(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("まべるた"), text, QMessageBox::Ok, parent);
   box.exec();

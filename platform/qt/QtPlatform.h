@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -41,6 +42,15 @@ QWidget* MakeIconPanel(QWidget* parent, QPoint at);
 
 // Shows a window centred on the screen it opens on.
 void CentreOnScreen(QWidget& window);
+
+// A dialog window of the game, centred on the screen whenever it opens. Given its owner, the
+// window system keeps it above the owner: transient for it on X11, its child on Wayland. Without
+// one, a modal dialog can end up behind the window it blocks.
+class Dialog : public QDialog {
+ public:
+  explicit Dialog(QWidget* owner) : QDialog(owner) {}
+  void setVisible(bool visible) override;
+};
 
 // Runs an event handler; an error thrown inside it is shown in a message box and the program
 // goes on, as the event loop must never see an exception.

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "app/Program.h"
@@ -43,6 +44,8 @@ TEST(Session, NewPlayerPlaysFromTheStartMenuToGameOverAndIsSavedAndRanked) {
               players::TForm2* menu = StartMenuWindow();
               if (menu == nullptr || QApplication::activeModalWidget() != menu) return false;
               EXPECT_EQ(menu->focusWidget(), menu->GamerNameComboBox);
+              // Owned by the main window: a desktop keeps it above that window.
+              EXPECT_EQ(menu->windowHandle()->transientParent(), MainWindow()->windowHandle());
               QTest::keyClicks(menu->GamerNameComboBox->lineEdit(), "hanako");
               QTest::keyClicks(menu->PaswrdEdit, "secret");
               menu->Button1->click();
@@ -128,6 +131,11 @@ TEST(Session, NewPlayerPlaysFromTheStartMenuToGameOverAndIsSavedAndRanked) {
         EXPECT_EQ(LabelText(*form, "AllTopNameLabel"), "hanako");
         EXPECT_EQ(LabelText(*form, "LankingLabel"), "1");
         EXPECT_TRUE(WellShowsBoard(*form));
+        // The ranking window is owned by the main window too, and goes with it.
+        form->RankListButton->click();
+        players::TForm3* ranking = RankingWindow();
+        EXPECT_TRUE(ranking != nullptr &&
+                    ranking->windowHandle()->transientParent() == form->windowHandle());
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         return true;
       });

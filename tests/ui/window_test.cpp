@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "platform/Random.h"
@@ -210,6 +212,21 @@ TEST(RankingWindow, OpensBesideARunningGameAndRefreshesOnRequest) {
   EXPECT_EQ(w.form1.findChild<QLabel*>("AllTopPointLabel")->text(), "800");
   QTest::mouseClick(w.form3.BitBtn1, Qt::LeftButton);
   EXPECT_FALSE(w.form3.isVisible());
+}
+
+TEST(RankingWindow, OpensCentredOnTheScreenWhereverItsOwnerIs) {
+  Windows w;
+  w.form1.move(0, 0);
+  players::TForm3 owned{w.form2.ranking(), [] {}, &w.form1};
+  const QPoint centre = w.form1.screen()->availableGeometry().center();
+  for (int opening = 0; opening < 2; ++opening) {
+    owned.show();
+    EXPECT_EQ(owned.windowHandle()->transientParent(), w.form1.windowHandle());
+    // Within a frame's width: the frame is not known before the first showing.
+    EXPECT_LE((owned.frameGeometry().center() - centre).manhattanLength(), 10);
+    owned.move(5, 5);  // moved away, and closed: it opens centred again
+    owned.close();
+  }
 }
 
 TEST(StartMenu, BoxesKeepNamesAndPasswordsWithinTheirByteLimits) {
