@@ -145,7 +145,10 @@ TForm1::TForm1(const std::filesystem::path& directory, gfx::PictureTable& pictur
   if (!gfx::UnpackImagePack(directory, *pack, pictures)) loadFailure();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The help window goes first, while the window it hands the keyboard back to is whole.
+  delete Help;
+}
 
 void TForm1::buildControls(const gfx::PictureTable& pictures) {
   setObjectName("Form1");
