@@ -1,8 +1,8 @@
 #include "gfx/ImagePack.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QImageReader>
-#include <fstream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -56,12 +56,13 @@ QImage ReadPicture(QIODevice& device, const char* format) {
 }
 
 std::optional<std::vector<unsigned char>> ReadImagePack(const std::filesystem::path& dir) {
-  std::ifstream in(dir / kPackFileName, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
+  // Qt's file rather than a C++ stream: a stream sets up the C++ locales on first use, which
+  // costs more memory than the whole pack, and nothing else of the program needs them.
+  QFile in(platform::ToQString(dir / kPackFileName));
+  if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
   std::vector<unsigned char> pack(kPackBytes);
   // One read of the whole pack; anything after it is never looked at.
-  in.read(reinterpret_cast<char*>(pack.data()), kPackBytes);
-  if (in.gcount() != kPackBytes) return std::nullopt;
+  if (in.read(reinterpret_cast<char*>(pack.data()), kPackBytes) != kPackBytes) return std::nullopt;
   return pack;
 }
 

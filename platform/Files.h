@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QIODevice;
+class QString;
 
 namespace mabeluta::platform {
 
@@ -26,6 +27,9 @@ namespace mabeluta::platform {
 std::optional<size_t> ReadWithoutFollowing(const std::filesystem::path& directory,
                                            std::string_view fileName,
                                            std::span<unsigned char> into);
+
+// The name by which Qt opens the file at `path`.
+QString ToQString(const std::filesystem::path& path);
 
 // Whether `path` names a plain file (not a link, whatever it points to).
 bool IsPlainFile(const std::filesystem::path& path);

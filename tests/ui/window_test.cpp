@@ -246,10 +246,19 @@ TEST(CloseButtons, ShowThePlatformCloseGlyphInTheirFirstFrame) {
   }
 }
 
-// The window icon in every size and Image1 come out of the program's own pictures.
-TEST(ProgramPictures, TheWindowIconHasEverySizeAndImage1ItsSixteenColours) {
-  EXPECT_EQ(QApplication::windowIcon().availableSizes(),
+// The window icon, compiled in as raw pixels, shows in every size what the PNG files the
+// desktop's menus show; Image1 is the program's 16-colour picture.
+TEST(ProgramPictures, TheWindowIconMatchesTheDesktopIconsAndImage1HasSixteenColours) {
+  const QIcon icon = QApplication::windowIcon();
+  EXPECT_EQ(icon.availableSizes(),
             (QList<QSize>{{32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  for (int size : {32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QImage png(QStringLiteral(MABELUTA_BUILT_ICONS "/mabeluta-%1.png").arg(size));
+    ASSERT_EQ(png.size(), QSize(size, size));
+    EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+              png.convertToFormat(QImage::Format_ARGB32));
+  }
   Windows w;
   const QPixmap image1 = w.form1.findChild<QLabel*>("Image1")->pixmap();
   ASSERT_EQ(image1.size(), QSize(32, 32));
