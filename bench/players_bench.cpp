@@ -19,6 +19,11 @@
 #include "players/PlayerStore.h"
 #include "players/Ranking.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using mabeluta::players::PlayerStore;
@@ -75,8 +80,32 @@ void BM_OpenAndReadOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+#ifndef _WIN32
+// The same floor through the system calls alone (open, read, close by full path), with no
+// stream object around them: a stricter reference, for comparison.
+void BM_OpenAndReadSystemCalls(benchmark::State& state) {
+  const PlayerDirectory& files = directoryOf(static_cast<int>(state.range(0)));
+  std::array<char, mabeluta::players::kPlayerFileBytes> bytes{};
+  for (auto _ : state) {
+    for (const std::string& name : files.fileNames) {
+      const int fd = ::open((files.path / name).c_str(), O_RDONLY);
+      benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+      ::close(fd);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+#endif
+
 BENCHMARK(BM_ComputeRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndReadOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+#ifndef _WIN32
+BENCHMARK(BM_OpenAndReadSystemCalls)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

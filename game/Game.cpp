@@ -227,7 +227,13 @@ void Game::GameOver() {
     TopPointLabel.setCaption(std::to_string(TopPointLabel.Tag));
   }
   if (hooks_) {
-    hooks_->SaveAtGameOver(GamerNameLabel.Caption() + ".MBP", TopPointLabel.Tag);
+    // Another game of this player may have stored a better score meanwhile: show that one.
+    const int32_t stored =
+        hooks_->SaveAtGameOver(GamerNameLabel.Caption() + ".MBP", TopPointLabel.Tag);
+    if (stored > TopPointLabel.Tag) {
+      TopPointLabel.Tag = stored;
+      TopPointLabel.setCaption(std::to_string(stored));
+    }
     hooks_->ComputeRanking();
   }
   RedrawAll();

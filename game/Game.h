@@ -16,8 +16,10 @@ namespace mabeluta::game {
 class PlayerHooks {
  public:
   virtual ~PlayerHooks() = default;
-  // fileName is the player's name with ".MBP"; the result is ignored, as the rules say.
-  virtual void SaveAtGameOver(const std::string& fileName, int32_t bestScore) = 0;
+  // fileName is the player's name with ".MBP". Returns the best score the player's file holds
+  // now, which another game of the same player may have raised above bestScore; a failed
+  // save is not reported.
+  virtual int32_t SaveAtGameOver(const std::string& fileName, int32_t bestScore) = 0;
   virtual void ComputeRanking() = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "gfx/ImagePack.h"
 
-#include <QString>
+#include <QIODevice>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 #include <string>
+
+#include "platform/Files.h"
 
 namespace mabeluta::gfx {
 
@@ -61,22 +64,22 @@ bool UnpackImagePack(const std::filesystem::path& dir, const std::vector<unsigne
   if (pack.size() < static_cast<size_t>(kPackBytes)) return false;
 
   const std::filesystem::path scratch = dir / kScratchFileName;
-  const QString scratchName = QString::fromStdU16String(scratch.u16string());
   for (int k = 0; k < kPackImages; ++k) {
-    {
-      std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-      if (!out.is_open()) return false;
-      out.write(reinterpret_cast<const char*>(pack.data() + PackOffsetOf(k)), PackLengthOf(k));
-      out.close();
-      if (!out) return false;
-    }
+    const std::span<const unsigned char> record(pack.data() + PackOffsetOf(k),
+                                                static_cast<size_t>(PackLengthOf(k)));
+    // Each picture is a whole new scratch file put in place of the old one (a link of that
+    // name is replaced, never written through) and read back from that very file, so two
+    // games starting at once in one directory never see each other's pictures, whole or not.
     // Qt's own BMP reader is the decoder; it refuses oversized pictures by its allocation
     // limit, and nothing here looks inside the record.
     QImage picture;
-    if (!picture.load(scratchName, "BMP")) {
-      throw PackDecodeError("pack image " + std::to_string(k) + " of " + kPackFileName +
-                            " is not a bitmap that can be read");
-    }
+    const bool written = platform::WriteAndReadBack(scratch, record, [&](QIODevice& file) {
+      if (!picture.load(&file, "BMP")) {
+        throw PackDecodeError("pack image " + std::to_string(k) + " of " + kPackFileName +
+                              " is not a bitmap that can be read");
+      }
+    });
+    if (!written) return false;
     table.entry(TableEntryOf(k)) = std::move(picture);
   }
   return true;

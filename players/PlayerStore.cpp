@@ -1,18 +1,23 @@
 #include "players/PlayerStore.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QString>
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 #include <utility>
+
+#include "platform/Files.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace mabeluta::players {
@@ -36,37 +41,23 @@ fs::path pathFromUtf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+#ifdef _WIN32
 // The file name of a directory entry as UTF-8 bytes; empty when it has no UTF-8 form.
 std::string utf8FileName(const fs::path& path) {
-#ifdef _WIN32
   try {
     const std::u8string name = path.filename().u8string();
     return std::string(name.begin(), name.end());
   } catch (const std::exception&) {
     return {};
   }
-#else
-  return path.filename().native();
-#endif
 }
+#endif
 
 QString toQString(const fs::path& path) {
 #ifdef _WIN32
   return QString::fromStdWString(path.native());
 #else
   return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
-
-bool isHidden(const fs::directory_entry& entry, const std::string& name) {
-#ifdef _WIN32
-  (void)name;
-  const DWORD attributes = GetFileAttributesW(entry.path().c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-#else
-  (void)entry;
-  return name.front() == '.';
 #endif
 }
 
@@ -98,6 +89,45 @@ bool isWindowsDeviceName(std::string_view fileName) {
          stem[3] >= '0' && stem[3] <= '9';
 }
 #endif
+
+// Calls take(name) for each player file of the directory: plain files (not links, pipes or
+// directories) matching "*.MBP" in any letter case, not hidden, with a usable name.
+template <class Take>
+void forEachPlayerFile(const fs::path& directory, Take&& take) {
+#ifdef _WIN32
+  std::error_code error;
+  fs::directory_iterator it(directory, fs::directory_options::skip_permission_denied, error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    std::string name = utf8FileName(it->path());
+    if (!hasPlayerExtension(name) || !IsUsableFileName(name)) continue;
+    const DWORD attributes = GetFileAttributesW(it->path().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+      continue;
+    }
+    std::error_code typeError;
+    if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
+    take(std::move(name));
+  }
+#else
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name.front() == '.' || !hasPlayerExtension(name) || !IsUsableFileName(name)) continue;
+    // The entry's own type costs nothing; only a file system that leaves it out costs an
+    // lstat. Either way a link is a link, not what it points to.
+    bool plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      plain = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+              S_ISREG(info.st_mode);
+    }
+    if (plain) take(std::string(name));
+  }
+  ::closedir(listing);
+#endif
+}
 
 std::array<uint8_t, format::kRecordBytes> encodeRecord(int32_t bestScore,
                                                        std::string_view password) {
@@ -134,28 +164,17 @@ PlayerStore::PlayerStore(fs::path directory, platform::Random& random)
     : directory_(std::move(directory)), random_(random) {}
 
 bool PlayerStore::CanOpen(const std::string& fileName) const {
-  if (!IsUsableFileName(fileName)) return false;
-  const fs::path path = directory_ / pathFromUtf8(fileName);
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  return in.is_open();
+  return IsUsableFileName(fileName) && platform::IsPlainFile(directory_ / pathFromUtf8(fileName)) &&
+         platform::ReadWithoutFollowing(directory_, fileName, {}).has_value();
 }
 
 PlayerData PlayerStore::ReadPlayerFile(const std::string& fileName) const {
   PlayerData result;
   if (!IsUsableFileName(fileName)) return result;
-  const fs::path path = directory_ / pathFromUtf8(fileName);
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return result;
-
   std::array<uint8_t, kPlayerFileBytes> bytes{};
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return result;
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return result;
-  }
+  // A link is refused by the open itself, and anything else that is not a plain file (a
+  // directory, a pipe) reads short: no separate look at the file's type.
+  if (platform::ReadWithoutFollowing(directory_, fileName, bytes) != bytes.size()) return result;
 
   const std::span<const uint8_t, format::kStoredBytes> stored(bytes.data(), format::kStoredBytes);
   const std::array<uint8_t, 2> check = format::CheckBytes(format::CheckValue(stored, fileName));
@@ -186,9 +205,9 @@ int PlayerStore::WritePlayerFile(const std::string& fileName, int32_t bestScore,
                                  const std::string& password) {
   if (!IsUsableFileName(fileName) || password.size() > kMaxPasswordBytes) return 1;
   const fs::path path = directory_ / pathFromUtf8(fileName);
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) return 1;
+  // A link, a directory or a pipe of that name is refused, not replaced. Should one appear
+  // after this look, the rename below replaces it and still writes nothing through it.
+  if (!platform::IsAbsentOrPlainFile(path)) return 1;
 
   const std::array<uint8_t, format::kRecordBytes> record = encodeRecord(bestScore, password);
   std::array<uint8_t, kPlayerFileBytes> bytes{};
@@ -203,18 +222,22 @@ int PlayerStore::WritePlayerFile(const std::string& fileName, int32_t bestScore,
   bytes[85] = check[1];
   bytes[86] = 0x00;
 
-  // Written beside the old file and renamed over it, so a failed write loses nothing.
-  // Unbuffered: QSaveFile only notices errors of writes made before commit(); a buffered
-  // write that fails while commit() flushes it would still replace the old file.
-  QSaveFile file(toQString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 1;
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size ||
-      file.error() != QFileDevice::NoError) {
-    file.cancelWriting();
-    return 1;
-  }
-  return file.commit() ? 0 : 1;
+  // Written whole beside the old file and renamed over it, so a failed write loses nothing.
+  return platform::ReplaceFile(path, bytes) ? 0 : 1;
+}
+
+int32_t PlayerStore::SaveKeepingBest(const std::string& fileName, int32_t bestScore,
+                                     const std::string& password) {
+  // Another game of the same player (the program started twice, another machine on the same
+  // folder) may have saved a better score since this one logged in. Read and write under the
+  // lock, so that no save can come between the two.
+  // Without the lock (a holder that hangs, a folder that refuses the lock file) the save
+  // still goes on: reading again just before the write keeps almost every case right.
+  QLockFile lock(toQString(directory_ / kSaveLockFileName));
+  lock.tryLock(kSaveLockWaitMs);
+  const int32_t best = std::max(ReadPlayerFile(fileName).bestScore, bestScore);
+  WritePlayerFile(fileName, best, password);
+  return best;
 }
 
 std::vector<std::string> PlayerStore::ListPlayerFiles() const {
@@ -223,16 +246,10 @@ std::vector<std::string> PlayerStore::ListPlayerFiles() const {
     std::string name;
   };
   std::vector<Listed> listed;
-  std::error_code error;
-  fs::directory_iterator it(directory_, fs::directory_options::skip_permission_denied, error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::string name = utf8FileName(it->path());
-    if (!hasPlayerExtension(name) || !IsUsableFileName(name) || isHidden(*it, name)) continue;
-    std::error_code statError;
-    if (!it->is_regular_file(statError)) continue;  // follows links; no pipes or directories
+  forEachPlayerFile(directory_, [&listed](std::string&& name) {
     std::string key = asciiFolded(name);
     listed.push_back({std::move(key), std::move(name)});
-  }
+  });
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
     return a.key != b.key ? a.key < b.key : a.name < b.name;
   });

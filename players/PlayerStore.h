@@ -24,11 +24,19 @@ struct PlayerData {
   std::string password;    // meaningful only when bestScore is not -1
 };
 
+// The lock file beside the player files that game-over saves take turns on (see
+// SaveKeepingBest). It exists only while a save holds it.
+inline constexpr const char* kSaveLockFileName = "players.lock";
+inline constexpr int kSaveLockWaitMs = 5000;
+
 // The player files of one directory (the game's working directory). Text is UTF-8 bytes.
 //
 // A file name is used only when it names a plain file of that directory: one holding '/',
 // '\', ':' or a control byte, one that is not UTF-8, or one longer than a name and its
-// extension may be, never reaches the file system (reads fail, writes return 1).
+// extension may be, never reaches the file system (reads fail, writes return 1). A symbolic
+// link is never a player file, wherever it points: it is not listed, reads as invalid and is
+// never written through. The directory may be shared by several accounts and machines (see
+// platform/Files.h for how files are made there).
 class PlayerStore {
  public:
   PlayerStore(std::filesystem::path directory, platform::Random& random);
@@ -36,17 +44,25 @@ class PlayerStore {
   const std::filesystem::path& directory() const { return directory_; }
 
   PlayerData ReadPlayerFile(const std::string& fileName) const;
-  // 0 when written, 1 when the file cannot be created or written. The file is replaced as a
+  // 0 when written, 1 when the file cannot be created or written, or when the name is taken by
+  // something else than a plain file (a link, a directory, a pipe). The file is replaced as a
   // whole: after a failure the previous file, if any, is still there unchanged.
   int WritePlayerFile(const std::string& fileName, int32_t bestScore, const std::string& password);
+  // The game-over save: writes the file with the larger of bestScore and the best score that
+  // a valid file of that name holds at this moment, so that a save never lowers a best score
+  // that another game of the same player stored meanwhile. Reading and writing happen under
+  // the lock file kSaveLockFileName, waited for at most kSaveLockWaitMs. Returns that larger
+  // score, whether or not the write succeeded (a failed save is ignored by the game).
+  int32_t SaveKeepingBest(const std::string& fileName, int32_t bestScore,
+                          const std::string& password);
   // File names of the player files, sorted ignoring letter case, as found on disk.
-  // Plain files (or links to them) matching "*.MBP" in any letter case; hidden files, names
-  // that are not UTF-8 and names longer than kMaxFileNameBytes are left out.
+  // Plain files (never links) matching "*.MBP" in any letter case; hidden files, names that
+  // are not UTF-8 and names longer than kMaxFileNameBytes are left out.
   // Order: ASCII letters folded to lower case, then byte order (UTF-8 byte order is code point
   // order, so other scripts sort by code point); names equal but for case sort by their bytes.
   std::vector<std::string> ListPlayerFiles() const;
   // Whether the file opens for reading (the login's first look). Never opens anything but a
-  // plain file, so a pipe of that name cannot stall the game.
+  // plain file, so a pipe of that name cannot stall the game and a link is not found.
   bool CanOpen(const std::string& fileName) const;
 
  private:

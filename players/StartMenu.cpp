@@ -66,9 +66,9 @@ bool StartMenu::Button1Click() {
   return true;
 }
 
-void StartMenu::SaveAtGameOver(const std::string& fileName, int32_t bestScore) {
+int32_t StartMenu::SaveAtGameOver(const std::string& fileName, int32_t bestScore) {
   // A failed save is not reported: the game over goes on, and the old file stays whole.
-  store_.WritePlayerFile(fileName, bestScore, PaswrdEditText);
+  return store_.SaveKeepingBest(fileName, bestScore, PaswrdEditText);
 }
 
 void StartMenu::ComputeRanking() {

@@ -29,7 +29,7 @@ class StartMenu : public game::PlayerHooks {
   bool Button1Click();
 
   // game::PlayerHooks
-  void SaveAtGameOver(const std::string& fileName, int32_t bestScore) override;
+  int32_t SaveAtGameOver(const std::string& fileName, int32_t bestScore) override;
   void ComputeRanking() override;
 
  private:

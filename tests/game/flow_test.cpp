@@ -222,9 +222,10 @@ TEST(Flow, GameOverSavesThenRanksThenRedraws) {
   struct Hooks : game::PlayerHooks {
     std::vector<std::string> calls;
     game::Game* g = nullptr;
-    void SaveAtGameOver(const std::string& file, int32_t best) override {
+    int32_t SaveAtGameOver(const std::string& file, int32_t best) override {
       calls.push_back("save " + file + " " + std::to_string(best) +
                       " over=" + std::to_string(g->GameOverFlag));
+      return best;
     }
     void ComputeRanking() override { calls.push_back("rank"); }
   } hooks;

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "gfx/ImagePack.h"
+#include "tests/FileSizeLimit.h"
 
 #ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -227,6 +229,87 @@ TEST_F(PackDir, ScratchFileIsLeftHoldingTheLastPictureOverAnOlderFile) {
   EXPECT_EQ(ReadFile(scratch()).size(), 2102u);
 }
 
+#ifndef _WIN32
+// A link in the scratch file's place is replaced by the scratch file itself: nothing is written
+// where it points, outside the directory or inside it, and nothing is made at its end.
+TEST_F(PackDir, LinkInThePlaceOfTheScratchFileIsReplacedNotWrittenThrough) {
+  PutPack(BuiltPack());
+  QTemporaryDir elsewhere;
+  const fs::path outside = fs::path(elsewhere.path().toStdU16String()) / "notes.txt";
+  WriteFile(outside, Bytes(7, 'n'));
+  WriteFile(dir() / "inside.txt", Bytes(9, 'i'));
+  for (const fs::path& target : {outside, dir() / "inside.txt", dir() / "nothing-here"}) {
+    SCOPED_TRACE(target.string());
+    fs::remove(scratch());
+    fs::create_symlink(target, scratch());
+    PictureTable table;
+    ASSERT_TRUE(UnpackImagePack(dir(), *ReadImagePack(dir()), table));
+    EXPECT_FALSE(fs::is_symlink(scratch()));
+    EXPECT_EQ(ReadFile(scratch()), Record(BuiltPack(), 41));
+  }
+  EXPECT_EQ(ReadFile(outside), Bytes(7, 'n'));
+  EXPECT_EQ(ReadFile(dir() / "inside.txt"), Bytes(9, 'i'));
+  EXPECT_FALSE(fs::exists(dir() / "nothing-here"));
+}
+
+// Whether a start in dir loads every picture of ColourCodedPack() whole into its entry.
+bool LoadsColourCodedPackIntact(const fs::path& dir) {
+  const auto pack = ReadImagePack(dir);
+  PictureTable table;
+  try {
+    if (!pack || !UnpackImagePack(dir, *pack, table)) return false;
+  } catch (const PackDecodeError&) {
+    return false;
+  }
+  for (int k = 0; k < kPackImages; ++k) {
+    const QImage& picture = table.picture(k);
+    if (picture.size() != QSize(32, 32)) return false;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (picture.pixel(x, y) != ColourOf(k)) return false;
+  }
+  return true;
+}
+
+// Ten games starting at the same moment in one directory, again and again: every one of them
+// loads every picture whole and in its place, none gets another's picture or a half-written
+// one, and the directory is left with the pack and the scratch file only.
+TEST_F(PackDir, TenStartsAtOnceInOneDirectoryAllLoadEveryPictureIntact) {
+  PutPack(ColourCodedPack());
+  constexpr int kStarts = 10;
+  constexpr int kRounds = 5;
+  int failures = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> games;
+    for (int g = 0; g < kStarts; ++g) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(start[1]);
+        char c;
+        (void)!read(start[0], &c, 1);  // all go when the pipe closes
+        _exit(LoadsColourCodedPackIntact(dir()) ? 0 : 1);
+      }
+      games.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t pid : games) {
+      int status = 0;
+      if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ++failures;
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << kStarts * kRounds << " starts";
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Mabeluta.MBD", "TP.MBD"}));
+}
+#endif
+
 TEST_F(PackDir, BufferShorterThanThePackIsRefusedUnread) {
   PictureTable table;
   EXPECT_FALSE(UnpackImagePack(dir(), Bytes(kPackBytes - 1), table));
@@ -239,6 +322,7 @@ struct Unwritable {
   const char* name;
   // Prepares the directory; returns the directory to unpack in, or empty to skip the case.
   std::function<fs::path(const fs::path&)> prepare;
+  size_t diskBytes = 0;  // when not 0, no file can grow beyond this many bytes
 };
 
 void PrintTo(const Unwritable& u, std::ostream* os) {
@@ -251,7 +335,17 @@ TEST_P(UnwritableDir, UnpackingFailsAndLeavesTheTableEmpty) {
   const fs::path target = GetParam().prepare(dir());
   if (target.empty()) GTEST_SKIP() << "not possible for this user or system";
   PictureTable table;
-  const bool ok = UnpackImagePack(target, BuiltPack(), table);
+  bool ok = false;
+  if (GetParam().diskBytes == 0) {
+    ok = UnpackImagePack(target, BuiltPack(), table);
+  } else {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit";
+#else
+    mabeluta::testing::FileSizeLimit full(GetParam().diskBytes);
+    ok = UnpackImagePack(target, BuiltPack(), table);
+#endif
+  }
   fs::permissions(dir(), fs::perms::owner_all, fs::perm_options::add);
   EXPECT_FALSE(ok);
   for (int e = 0; e < kTableEntries; ++e) EXPECT_TRUE(table.entry(e).isNull()) << e;
@@ -268,14 +362,8 @@ INSTANTIATE_TEST_SUITE_P(ScratchFile, UnwritableDir,
                                                         fs::create_directory(d / "TP.MBD");
                                                         return d;
                                                       }},
-                                           Unwritable{"ScratchFileOnAFullDevice",
-                                                      [](const fs::path& d) {
-                                                        if (!fs::exists("/dev/full"))
-                                                          return fs::path();
-                                                        fs::create_symlink("/dev/full",
-                                                                           d / "TP.MBD");
-                                                        return d;
-                                                      }}),
+                                           Unwritable{"ScratchFileOnAFullDisk",
+                                                      [](const fs::path& d) { return d; }, 600}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PackDir, PackReadableInAReadOnlyDirectoryStillFailsToLoad) {

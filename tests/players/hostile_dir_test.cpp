@@ -1,12 +1,16 @@
 // The store in a directory that other programs, other copies of the game and accidents share.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "players/Ranking.h"
 #include "tests/players/player_dir.h"
@@ -75,13 +79,71 @@ TEST_F(HostileDirTest, ThousandsOfJunkFilesBesideTheRealOnes) {
   fs::create_symlink(dir / "nowhere", dir / "dangling.MBP");
 
   const auto listed = store.ListPlayerFiles();
-  EXPECT_EQ(listed.size(), 1000u + 4u);  // junk*.MBP, the three players and the link to ken
+  EXPECT_EQ(listed.size(), 1000u + 3u);  // junk*.MBP and the three players; links are not listed
 
   Label top{"0", 500}, allName, allPoint{"0"}, rank{"0"};
   Ranking ranking(store, {top, allName, allPoint, rank});
   ranking.ComputeRanking();
-  // The link is listed, but ken's file read under another name fails its check.
   EXPECT_EQ(ranking.NameListBox, (std::vector<std::string>{"ken", "ami", "yui"}));
   EXPECT_EQ(rank.Tag, 2);
   EXPECT_EQ(allName.Caption(), "ken");
+}
+
+// Games of one player ending at the same moment in several programs: the stored best only
+// ever rises, whatever the order of their saves, and ends as the best of all of them.
+TEST_F(HostileDirTest, GameOverSavesAtOnceNeverLowerTheStoredBest) {
+  add("ken", 0);
+  constexpr int kPrograms = 6;
+  constexpr int kSaves = 25;
+  // Each program's scores go up and down, so that lower saves keep meeting higher ones.
+  const auto scoreOf = [](int program, int save) {
+    return static_cast<int32_t>(((save * 7 + program * 13) % 50) * 100 + program);
+  };
+  int32_t best = 0;
+  for (int p = 0; p < kPrograms; ++p)
+    for (int i = 0; i < kSaves; ++i) best = std::max(best, scoreOf(p, i));
+
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(start[1]);
+      char c;
+      (void)!read(start[0], &c, 1);  // all start together when the pipe closes
+      Random r(static_cast<uint32_t>(p + 1));
+      PlayerStore mine(dir, r);
+      for (int i = 0; i < kSaves; ++i) mine.SaveKeepingBest("ken.MBP", scoreOf(p, i), "pw");
+      _exit(0);
+    }
+    programs.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+
+  int32_t seen = 0;
+  int lowered = 0, reads = 0;
+  size_t running = programs.size();
+  while (running > 0) {
+    const int32_t now = store.ReadPlayerFile("ken.MBP").bestScore;
+    ++reads;
+    if (now < seen) ++lowered;
+    seen = std::max(seen, now);
+    for (pid_t& pid : programs) {
+      int status = 0;
+      if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pid = 0;
+        --running;
+      }
+    }
+  }
+  EXPECT_EQ(lowered, 0) << "of " << reads << " reads";
+  const auto last = store.ReadPlayerFile("ken.MBP");
+  EXPECT_EQ(last.bestScore, best);
+  EXPECT_EQ(last.password, "pw");
+  // Neither temporary files nor the lock file are left behind.
+  EXPECT_EQ(everything(), (std::set<std::string>{"players", "players/ken.MBP"}));
 }

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <bitset>
-#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "player_dir.h"
 #include "players/PlayerStore.h"
+#include "tests/FileSizeLimit.h"
 
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -240,26 +240,44 @@ TEST_F(PlayerStoreTest, DirectoriesAndPipesAreNeitherOpenedNorReplaced) {
   EXPECT_TRUE(fs::is_fifo(pathOf("fifo.MBP")));
 }
 
-// Writes beyond `bytes` bytes fail with EFBIG for the life of the object: a full disk that
-// even root cannot write past.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, savedHandler_);
-  }
+// A link is never a player file, wherever it points: not listed, not found at login, read as
+// invalid, and a save to its name is refused. Neither the link nor what it points to changes,
+// and a link that points nowhere gets nothing made at its end.
+TEST_F(PlayerStoreTest, LinksAreNeverFollowed) {
+  // Through a link named after the player, both would read as valid files of that player.
+  PlayerStore outside(outer, random);
+  ASSERT_EQ(outside.WritePlayerFile("ken.MBP", 500, "pw"), 0);
+  add("yui", 300);
+  fs::rename(pathOf("yui.MBP"), pathOf("yui-data"));
+  std::ofstream(outer / "notes.txt") << "someone's notes";
 
- private:
-  rlimit saved_{};
-  void (*savedHandler_)(int) = nullptr;
-};
+  const std::pair<std::string, fs::path> links[] = {
+      {"ken.MBP", outer / "ken.MBP"},      // a player file outside the directory
+      {"yui.MBP", "yui-data"},             // a file of the directory itself
+      {"notes.MBP", outer / "notes.txt"},  // any file the player may write
+      {"gone.MBP", outer / "made-by-a-save"},
+  };
+  for (const auto& [name, target] : links) fs::create_symlink(target, pathOf(name));
+  const auto before = everything();
+  const std::string kenBytes = bytesOf("../ken.MBP"), yuiBytes = bytesOf("yui-data");
+
+  EXPECT_TRUE(store.ListPlayerFiles().empty());
+  for (const auto& [name, target] : links) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(store.CanOpen(name));
+    EXPECT_EQ(store.ReadPlayerFile(name).bestScore, -1);
+    EXPECT_EQ(store.WritePlayerFile(name, 900, "pw"), 1);
+    EXPECT_EQ(store.SaveKeepingBest(name, 900, "pw"), 900);
+    EXPECT_TRUE(fs::is_symlink(pathOf(name)));
+    EXPECT_EQ(fs::read_symlink(pathOf(name)), target);
+  }
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(bytesOf("../ken.MBP"), kenBytes);
+  EXPECT_EQ(bytesOf("yui-data"), yuiBytes);
+  EXPECT_EQ(bytesOf("../notes.txt"), "someone's notes");
+}
+
+using mabeluta::testing::FileSizeLimit;
 
 TEST_F(PlayerStoreTest, FailedWriteLeavesThePreviousFileWhole) {
   add("ami", 700, "secret");
@@ -330,11 +348,11 @@ TEST_F(PlayerStoreTest, ListsPlainPlayerFilesSortedIgnoringCase) {
   ASSERT_EQ(mkfifo(pathOf("fifo.MBP").c_str(), 0644), 0);
   fs::create_directory_symlink(dir / "dir.MBP", pathOf("dirlink.MBP"));
   fs::create_symlink(dir / "missing", pathOf("broken.MBP"));
-  fs::create_symlink(dir / "target.txt", pathOf("filelink.MBP"));
+  fs::create_symlink(dir / "target.txt", pathOf("filelink.MBP"));  // a link is no player file
 
   const std::vector<std::string> expected = {
-      "_x.MBP",  "a.b.MBP", "Ami.mbp", "BOB.MBP",   "bob.Mbp",   "filelink.MBP",
-      "ken.MBP", longest,   "Zed.MBP", "Émile.MBP", "ébène.MBP", "まべるた.MBP",
+      "_x.MBP", "a.b.MBP", "Ami.mbp",   "BOB.MBP",   "bob.Mbp",      "ken.MBP",
+      longest,  "Zed.MBP", "Émile.MBP", "ébène.MBP", "まべるた.MBP",
   };
   EXPECT_EQ(store.ListPlayerFiles(), expected);
 }

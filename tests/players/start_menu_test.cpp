@@ -74,7 +74,8 @@ enum class Before {
   AmiOneByteShort,
   KenMovedToAmi,
   AmiIsADir,
-  AmiIsAPipe
+  AmiIsAPipe,
+  AmiIsALink,  // to ami's valid file, moved out of the directory
 };
 
 struct LoginCase {
@@ -105,6 +106,16 @@ class LoginTest : public StartMenuTest, public ::testing::WithParamInterface<Log
       GTEST_SKIP() << "no named pipes in the directory on Windows";
 #else
       ASSERT_EQ(mkfifo(pathOf("ami.MBP").c_str(), 0644), 0);
+      return;
+#endif
+    }
+    if (before == Before::AmiIsALink) {
+#ifdef _WIN32
+      GTEST_SKIP() << "links need a privilege on Windows";
+#else
+      addAmi();
+      fs::rename(pathOf("ami.MBP"), outer / "ami.MBP");
+      fs::create_symlink(outer / "ami.MBP", pathOf("ami.MBP"));
       return;
 #endif
     }
@@ -236,6 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Before::AmiIsAPipe,
                   "ami",
                   "pw",
+                  {MsgAnswer::Yes},
+                  {kAskNew, kCannotCreate},
+                  false},
+        LoginCase{"LinkInTheWay",
+                  Before::AmiIsALink,
+                  "ami",
+                  "secret",
                   {MsgAnswer::Yes},
                   {kAskNew, kCannotCreate},
                   false}),
