@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/HelpWindow.h"
+#include "game/Keys.h"
 #include "players/URankingList.h"
 #include "players/UStartMenu.h"
 
@@ -104,6 +106,24 @@ TForm1::TForm1(const std::filesystem::path& directory, gfx::PictureTable& pictur
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();
 
+  Help = new HelpWindow(this);
+  Help->onPauseKey = [this] {
+    platform::qt::RunGuarded(this, [this] { game_->KeyPress(U'p'); });
+    // Back to the game: the keys steer the die again.
+    if (game_->GameOverFlag == 0 && game_->Paused == 0) {
+      raise();
+      activateWindow();
+      Button1->setFocus();
+    }
+  };
+  connect(KeyTypeRadioGroup->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, Help,
+          [this](int layout) { Help->showLayout(layout); });
+  // Closing the help window hands the keyboard back to the game's window.
+  connect(Help, &QDialog::finished, this, [this] {
+    raise();
+    activateWindow();
+  });
+
   timers_ = std::make_unique<platform::qt::QtTimerDriver>(this);
   timers_->attach(g.Timer1);
   timers_->attach(g.Timer2);
@@ -125,7 +145,10 @@ TForm1::TForm1(const std::filesystem::path& directory, gfx::PictureTable& pictur
   if (!gfx::UnpackImagePack(directory, *pack, pictures)) loadFailure();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The help window goes first, while the window it hands the keyboard back to is whole.
+  delete Help;
+}
 
 void TForm1::buildControls(const gfx::PictureTable& pictures) {
   setObjectName("Form1");
@@ -139,6 +162,17 @@ void TForm1::buildControls(const gfx::PictureTable& pictures) {
   PaintBox1 = new platform::qt::PaintBoxWidget(pictures, {192, 383}, this);
   PaintBox1->setObjectName("PaintBox1");
   PaintBox1->move(0, 0);
+  PauseLabel = new QLabel(QStringLiteral("一時停止中　Ｐキーで再開"), PaintBox1);
+  PauseLabel->setObjectName("PauseLabel");
+  PauseLabel->setGeometry(0, 172, 192, 40);
+  PauseLabel->setAlignment(Qt::AlignCenter);
+  PauseLabel->setFont(UiFont(14, true));
+  PauseLabel->setAutoFillBackground(true);
+  QPalette pauseColours = PauseLabel->palette();
+  pauseColours.setColor(QPalette::Window, QColor(0, 0, 128));
+  pauseColours.setColor(QPalette::WindowText, Qt::white);
+  PauseLabel->setPalette(pauseColours);
+  PauseLabel->hide();
 
   QFrame* panel1 = MakeFrame(this, "Panel1", {192, 0, 275, 383}, true);
   platform::qt::MakeIconPanel(panel1, {4, 4});
@@ -211,12 +245,21 @@ void TForm1::RankListButtonClick() {
   form3_->activateWindow();
 }
 
+void TForm1::ShowHowToPlay() {
+  platform::qt::RunGuarded(this, [this] { game_->Pause(); });
+  Help->showBesideOwner(game_->KeyTypeRadioGroup.ItemIndex);
+}
+
 void TForm1::FocusStartButton() {
   Button1->setFocus();
-  if (form3_ != nullptr && form3_->isActiveWindow()) {
+  if ((form3_ != nullptr && form3_->isActiveWindow()) || Help->isActiveWindow()) {
     raise();
     activateWindow();
   }
+}
+
+void TForm1::ShowPaused(bool paused) {
+  PauseLabel->setVisible(paused);
 }
 
 bool TForm1::event(QEvent* event) {
@@ -239,11 +282,12 @@ bool TForm1::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void TForm1::passKeyToGame(const QKeyEvent& event) {
+void TForm1::passKeyToGame(const QKeyEvent& event, bool pauseKeysOnly) {
   const QString text = event.text();
   if (text.isEmpty()) return;
-  platform::qt::RunGuarded(this, [this, &text] {
-    for (char32_t c : text.toUcs4()) game_->SaiKeyControl(c);
+  platform::qt::RunGuarded(this, [this, &text, pauseKeysOnly] {
+    for (char32_t c : text.toUcs4())
+      if (!pauseKeysOnly || game::IsPauseKey(c)) game_->KeyPress(c);
   });
 }
 
@@ -257,9 +301,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  // Keys that a focused control passed on are not the window's own.
+  // F1 has no text: it comes here by its key code from whichever control has the focus.
+  if (event->key() == Qt::Key_F1) {
+    ShowHowToPlay();
+    return;
+  }
+  // Keys that a focused control passed on are not the window's own; but pause and resume
+  // work from every control, as no timer brings the focus back while the game stands still.
   QWidget* focus = focusWidget();
-  if (focus == nullptr || focus == this) passKeyToGame(*event);
+  if (focus == nullptr || focus == this)
+    passKeyToGame(*event);
+  else if (focus != Button1 && focus != BitBtn1)
+    passKeyToGame(*event, true);
   QWidget::keyPressEvent(event);
 }
 

@@ -23,6 +23,8 @@ class TForm3;
 
 namespace mabeluta::app {
 
+class HelpWindow;
+
 // The main window: the well, the side panel and the three timers. Its handlers forward to
 // the game; the game's state shows through the labels and paint boxes.
 class TForm1 : public QWidget, public platform::Shell {
@@ -44,6 +46,8 @@ class TForm1 : public QWidget, public platform::Shell {
   void FormActivate();
   void Button1Click();
   void RankListButtonClick();
+  // F1: the help window "遊び方" beside this one; a running game pauses.
+  void ShowHowToPlay();
 
   platform::qt::PaintBoxWidget* PaintBox1 = nullptr;
   platform::qt::PaintBoxWidget* SaiSai = nullptr;
@@ -54,6 +58,9 @@ class TForm1 : public QWidget, public platform::Shell {
   QGroupBox* GroupBox1 = nullptr;
   QGroupBox* GameLebelRadioGroup = nullptr;
   QGroupBox* KeyTypeRadioGroup = nullptr;
+  // The pause text over the well, shown while a game is paused.
+  QLabel* PauseLabel = nullptr;
+  HelpWindow* Help = nullptr;
 
  protected:
   bool event(QEvent* event) override;
@@ -64,9 +71,11 @@ class TForm1 : public QWidget, public platform::Shell {
  private:
   // Timer2's tick hands the focus back to the start button.
   void FocusStartButton() override;
+  void ShowPaused(bool paused) override;
   void buildControls(const gfx::PictureTable& pictures);
   void loadFailure();
-  void passKeyToGame(const QKeyEvent& event);
+  // Typed characters go to the game; with pauseKeysOnly, P and Escape alone.
+  void passKeyToGame(const QKeyEvent& event, bool pauseKeysOnly = false);
 
   std::unique_ptr<game::Game> game_;
   std::unique_ptr<platform::qt::QtTimerDriver> timers_;

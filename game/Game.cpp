@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "game/Keys.h"
 #include "game/Tables.h"
 #include "gfx/Drawing.h"
 
@@ -19,30 +21,20 @@ constexpr int kFastestFallInterval = 70;
 constexpr int kSpecialDieTimer2Cut = 5;
 constexpr int kChainSpeedCap = 35;
 
-enum class Action { None, Drop, MoveLeft, MoveRight, Roll };
-
-struct KeyAction {
-  Action action = Action::None;
-  Move move = Move::Turn;
-};
-
-// Letters count in both cases; digits have one form.
-constexpr char32_t Lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + (U'a' - U'A') : c; }
-
-KeyAction ActionOf(char32_t key, int layout) {
-  const char32_t k = Lower(key);
-  // Layout A: slide and drop on 1 2 3, rolls on the letters around s.
-  // Layout B: slide and drop on z x c, rolls on the keypad digits around 5.
-  const bool b = layout == 1;
-  if (k == (b ? U'x' : U'2')) return {Action::Drop};
-  if (k == (b ? U'4' : U'a')) return {Action::Roll, Move::RollLeft};
-  if (k == (b ? U'6' : U'd')) return {Action::Roll, Move::RollRight};
-  if (k == (b ? U'8' : U'w')) return {Action::Roll, Move::RollUp};
-  if (k == (b ? U'2' : U'x')) return {Action::Roll, Move::RollDown};
-  if (k == (b ? U'5' : U's')) return {Action::Roll, Move::Turn};
-  if (k == (b ? U'z' : U'1')) return {Action::MoveLeft};
-  if (k == (b ? U'c' : U'3')) return {Action::MoveRight};
-  return {};
+// The roll or turn of a rolling key.
+Move MoveOf(DieAction action) {
+  switch (action) {
+    case DieAction::RollLeft:
+      return Move::RollLeft;
+    case DieAction::RollRight:
+      return Move::RollRight;
+    case DieAction::RollUp:
+      return Move::RollUp;
+    case DieAction::RollDown:
+      return Move::RollDown;
+    default:
+      return Move::Turn;
+  }
 }
 
 // Score and fall interval are 32-bit; a sum that would wrap stays at the largest value instead.
@@ -77,37 +69,79 @@ void Game::RedrawAll() {
                   TokutenLabel});
 }
 
+void Game::KeyPress(char32_t key) {
+  if (IsPauseKey(key)) {
+    if (Paused == 1)
+      Resume();
+    else
+      Pause();
+    return;
+  }
+  if (Paused == 1) return;
+  SaiKeyControl(key);
+}
+
+void Game::Pause() {
+  if (GameOverFlag == 1 || Paused == 1) return;
+  Paused = 1;
+  HoldTimers(true);
+  DrawCovered();
+  shell_.ShowPaused(true);
+}
+
+void Game::Resume() {
+  if (Paused == 0) return;
+  Paused = 0;
+  shell_.ShowPaused(false);
+  RedrawAll();
+  HoldTimers(false);
+}
+
+void Game::HoldTimers(bool held) {
+  for (platform::Timer* timer : {&Timer1, &Timer2, &Timer3}) timer->setHeld(held);
+}
+
+// What a paused game shows: the background in every cell and blank previews, so that nobody
+// studies the well while the clock stands still.
+void Game::DrawCovered() {
+  for (int x = 0; x < kColumns; ++x)
+    for (int y = 0; y < kRows; ++y) gfx::EraseCell(*PaintBox1.canvas, x, y);
+  gfx::DrawPreview(SaiSai, kNoDie);
+  gfx::DrawPreview(SaiSub, kNoDie);
+}
+
+void Game::FormPaint() {
+  if (Paused == 1)
+    DrawCovered();
+  else
+    RedrawAll();
+}
+
 void Game::SaiKeyControl(char32_t key) {
   if (GameOverFlag == 1 || DropFlag == 1) return;
-  const KeyAction act = ActionOf(key, KeyTypeRadioGroup.ItemIndex);
+  const std::optional<DieAction> action = ActionOf(key, KeyTypeRadioGroup.ItemIndex);
   const bool dieFalls = SaiX != -1 && SaiY != -1;
-  switch (act.action) {
-    case Action::Drop:
-      DropFlag = 1;
-      Timer2.setEnabled(false);
-      Timer1.setInterval(kDropInterval);
+  if (action == DieAction::Drop) {
+    DropFlag = 1;
+    Timer2.setEnabled(false);
+    Timer1.setInterval(kDropInterval);
+    return;
+  }
+  if (action == DieAction::MoveLeft || action == DieAction::MoveRight) {
+    // While a clearing runs no die falls, and there is nothing to move.
+    if (!dieFalls) return;
+    const bool left = action == DieAction::MoveLeft;
+    if (SaiX == (left ? 0 : kColumns - 1)) {
+      ++(left ? LeftEdgeCount : RightEdgeCount);
+      TrickCheck();
       return;
-    case Action::Roll:
-      SaiSai.Tag = Roll(SaiSai.Tag, act.move);
-      break;
-    case Action::MoveLeft:
-    case Action::MoveRight: {
-      // While a clearing runs no die falls, and there is nothing to move.
-      if (!dieFalls) return;
-      const bool left = act.action == Action::MoveLeft;
-      if (SaiX == (left ? 0 : kColumns - 1)) {
-        ++(left ? LeftEdgeCount : RightEdgeCount);
-        TrickCheck();
-        return;
-      }
-      const int target = SaiX + (left ? -1 : 1);
-      if (Board.occupied(target, SaiY)) return;
-      gfx::EraseCell(*PaintBox1.canvas, SaiX, SaiY);
-      SaiX = target;
-      break;
     }
-    case Action::None:
-      break;
+    const int target = SaiX + (left ? -1 : 1);
+    if (Board.occupied(target, SaiY)) return;
+    gfx::EraseCell(*PaintBox1.canvas, SaiX, SaiY);
+    SaiX = target;
+  } else if (action) {
+    SaiSai.Tag = Roll(SaiSai.Tag, MoveOf(*action));
   }
   gfx::DrawPreview(SaiSai, SaiSai.Tag);
   if (dieFalls) gfx::DrawDie(*PaintBox1.canvas, SaiSai.Tag, SaiX, SaiY);
@@ -157,6 +191,12 @@ void Game::Button1Click() {
   Timer2.setEnabled(false);
   // A clearing left over from the abandoned game must not hand the new game a die.
   Timer3.setEnabled(false);
+  // A new game is never paused; the timers start afresh below.
+  if (Paused == 1) {
+    Paused = 0;
+    HoldTimers(false);
+    shell_.ShowPaused(false);
+  }
   ResetGame();
   const Level& level = LevelOf(GameLebelRadioGroup.ItemIndex);
   SaiSpeedTimeLabel.Tag = level.fallInterval;

@@ -78,9 +78,19 @@ class Game {
   int32_t SpecialDieLimit = 18;
   int32_t LeftEdgeCount = 0;
   int32_t RightEdgeCount = 0;
+  // 1 while a running game is paused: its timers are held and the well is covered.
+  int32_t Paused = 0;
 
   // Handlers and operations.
+  // A character typed in the main window: P and Escape pause and resume a running game; any
+  // other key goes to SaiKeyControl, unless the game is paused.
+  void KeyPress(char32_t key);
   void SaiKeyControl(char32_t key);
+  // Pause holds all three timers with the time they have left and covers the well and both
+  // previews; Resume releases the timers and redraws everything. Only a running game pauses;
+  // starting a new game ends a pause.
+  void Pause();
+  void Resume();
   void ResetGame();
   DieState RandomDieState();
   void EnterNextDie();
@@ -90,12 +100,14 @@ class Game {
   void Timer3Timer();
   int32_t GroupCheck();
   void RedrawAll();
-  void FormPaint() { RedrawAll(); }
+  void FormPaint();
 
  private:
   void GameOver();
   void Award(int32_t points);
   void TrickCheck();
+  void HoldTimers(bool held);
+  void DrawCovered();
 
   platform::Random& random_;
   platform::Shell& shell_;

@@ -28,6 +28,12 @@ struct WorkingCopy {
   }
 };
 
+// Codes from -1 to 999 take part in the search. Others are in no table and only a scenario
+// puts them in the well: read with their thousands as a group number they would break the
+// numbering, so the search sees a face-0 code in their place and leaves them as they were.
+bool TakesPart(CellCode code) { return code >= kEmpty && code < kNumbered; }
+constexpr CellCode kStandIn = 0;
+
 int Face(CellCode code) { return code == kEmpty ? -1 : code % 10; }
 int Group(CellCode code) { return code == kEmpty ? 0 : code / kNumbered; }
 
@@ -66,7 +72,10 @@ int32_t Game::GroupCheck() {
   WorkingCopy w;
   for (auto& column : w.cell) column.fill(kEmpty);
   for (int x = 0; x < kColumns; ++x)
-    for (int y = 0; y < kRows; ++y) w.at(x + 1, y + 1) = Board.at(x, y);
+    for (int y = 0; y < kRows; ++y) {
+      const CellCode code = Board.at(x, y);
+      w.at(x + 1, y + 1) = TakesPart(code) ? code : kStandIn;
+    }
 
   // Number the groups, bottom row first, left to right.
   for (int y = kRows; y >= 1; --y)
@@ -131,7 +140,8 @@ int32_t Game::GroupCheck() {
       }
     }
   for (int x = 0; x < kColumns; ++x)
-    for (int y = 0; y < kRows; ++y) Board.set(x, y, w.at(x + 1, y + 1));
+    for (int y = 0; y < kRows; ++y)
+      if (TakesPart(Board.at(x, y))) Board.set(x, y, w.at(x + 1, y + 1));
   return value;
 }
 

@@ -33,6 +33,8 @@ class Shell {
   // Gives the start button the keyboard focus; when another window of the program is the
   // active one, the main window becomes active again.
   virtual void FocusStartButton() = 0;
+  // Shows or hides the pause text over the well.
+  virtual void ShowPaused(bool paused) = 0;
 };
 
 }  // namespace mabeluta::platform

@@ -32,11 +32,13 @@ class RecordingCanvas : public Canvas {
   int64_t copies_ = 0;
 };
 
-// Counts requests for focus, for tests.
+// Counts requests for focus and remembers whether the pause text shows, for tests.
 class RecordingShell : public Shell {
  public:
   void FocusStartButton() override { ++focusRequests; }
+  void ShowPaused(bool paused) override { pauseShown = paused; }
   int focusRequests = 0;
+  bool pauseShown = false;
 };
 
 }  // namespace mabeluta::platform

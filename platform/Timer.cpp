@@ -15,4 +15,10 @@ void Timer::setEnabled(bool on) {
   if (driver_) driver_->timerChanged(*this);
 }
 
+void Timer::setHeld(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  if (driver_) driver_->timerHeld(*this);
+}
+
 }  // namespace mabeluta::platform

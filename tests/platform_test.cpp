@@ -81,6 +81,48 @@ TEST(VirtualClock, DisabledTimersNeverTickAndReEnablingStartsAFreshCountdown) {
   EXPECT_EQ(f.log.back(), "Timer3@125");
 }
 
+TEST(VirtualClock, AHeldTimerNeverTicksAndGoesOnWithTheTimeItHadLeft) {
+  ThreeTimers f;
+  f.t1.setEnabled(true);
+  f.clock.advance(10);
+  f.t1.setHeld(true);  // 20 ms left
+  f.clock.advance(500);
+  f.t1.fire();  // a held timer does not fire even when asked to
+  EXPECT_TRUE(f.log.empty());
+  EXPECT_EQ(f.clock.dueAt(f.t1), -1);
+  EXPECT_TRUE(f.t1.Enabled());
+  // Held and released again and again: only the time it ran counts.
+  for (int i = 0; i < 19; ++i) {
+    f.t1.setHeld(false);
+    f.clock.advance(1);
+    f.t1.setHeld(true);
+    f.clock.advance(50);
+  }
+  f.t1.setHeld(false);
+  EXPECT_EQ(f.clock.dueAt(f.t1), f.clock.now() + 1);
+  f.clock.advance(1 + 30);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"Timer1@1480", "Timer1@1510"}));
+}
+
+TEST(VirtualClock, ACountdownStartedWhileHeldBeginsAtTheRelease) {
+  ThreeTimers f;
+  f.t1.setEnabled(true);
+  f.t3.setEnabled(true);
+  f.clock.advance(5);
+  f.t1.setHeld(true);
+  f.t2.setHeld(true);
+  f.t3.setHeld(true);
+  f.t1.setInterval(50);   // a new interval: a new countdown
+  f.t2.setEnabled(true);  // enabled while held
+  f.t3.setEnabled(false);
+  f.clock.advance(100);
+  f.t1.setHeld(false);
+  f.t2.setHeld(false);
+  f.t3.setHeld(false);
+  f.clock.advance(50);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"Timer2@125", "Timer2@145", "Timer1@155"}));
+}
+
 TEST(Timer, IntervalIsNeverBelowOneMillisecond) {
   Timer t{"T", 0};
   EXPECT_EQ(t.Interval(), 1);

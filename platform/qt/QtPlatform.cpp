@@ -155,6 +155,12 @@ void QtTimerDriver::attach(Timer& timer) {
     std::fprintf(stderr, "tick %s %lld\n", timer.name().c_str(),
                  static_cast<long long>(std::chrono::nanoseconds(now).count()));
 #endif
+    Binding& binding = bindingOf(timer);
+    if (binding.resumed) {
+      // The rest of a held countdown has run out: from now on the full interval.
+      binding.resumed = false;
+      binding.qtimer->start(Timer::clamp(timer.Interval()));
+    }
     RunGuarded(owner_, [&timer] { timer.fire(); });
   });
   bindings_.push_back({&timer, qtimer});
@@ -162,13 +168,34 @@ void QtTimerDriver::attach(Timer& timer) {
   timerChanged(timer);
 }
 
+QtTimerDriver::Binding& QtTimerDriver::bindingOf(const Timer& timer) {
+  return *std::find_if(bindings_.begin(), bindings_.end(),
+                       [&timer](const Binding& binding) { return binding.timer == &timer; });
+}
+
 void QtTimerDriver::timerChanged(Timer& timer) {
-  for (Binding& binding : bindings_) {
-    if (binding.timer != &timer) continue;
-    if (timer.Enabled())
-      binding.qtimer->start(Timer::clamp(timer.Interval()));  // a fresh countdown
-    else
-      binding.qtimer->stop();
+  Binding& binding = bindingOf(timer);
+  binding.resumed = false;
+  if (timer.Held())
+    binding.left = Timer::clamp(timer.Interval());  // starts when the timer is released
+  else if (timer.Enabled())
+    binding.qtimer->start(Timer::clamp(timer.Interval()));  // a fresh countdown
+  else
+    binding.qtimer->stop();
+}
+
+void QtTimerDriver::timerHeld(Timer& timer) {
+  Binding& binding = bindingOf(timer);
+  if (timer.Held()) {
+    // remainingTime() rounds up to the next whole millisecond: one less, so that holding and
+    // releasing over and over can only bring a tick forward, never put it off.
+    binding.left = binding.qtimer->isActive() ? std::max(0, binding.qtimer->remainingTime() - 1)
+                                              : Timer::clamp(timer.Interval());
+    binding.qtimer->stop();
+    binding.resumed = false;
+  } else if (timer.Enabled()) {
+    binding.qtimer->start(binding.left);
+    binding.resumed = true;
   }
 }
 

@@ -90,18 +90,24 @@ class QtMessageBoxes : public MessageBoxes {
 };
 
 // Drives the rules' timers with precise QTimers: the same handlers the virtual clock fires.
+// A held timer's QTimer stops; on release it runs once for the time that was left, then at the
+// timer's interval again.
 class QtTimerDriver : public TimerDriver {
  public:
   explicit QtTimerDriver(QWidget* owner) : owner_(owner) {}
   ~QtTimerDriver() override;
   void attach(Timer& timer);
   void timerChanged(Timer& timer) override;
+  void timerHeld(Timer& timer) override;
 
  private:
   struct Binding {
     Timer* timer;
     QTimer* qtimer;
+    int left = 0;          // while held: ms still to run after the release
+    bool resumed = false;  // the QTimer runs the rest of a held countdown
   };
+  Binding& bindingOf(const Timer& timer);
   QWidget* owner_;
   std::vector<Binding> bindings_;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on an X server (Xvfb), on one desktop (bare, openbox or weston: see
 # xvfb_session.sh), worked with the keyboard alone: a new player logs in, plays with both hands
-# of layout A until the game is over, and quits. Before that, a click on the main window while
+# of layout A until the game is over, pausing once on the way, and quits. Before that, a click on the main window while
 # the start menu is open must leave the start menu on top. Screenshots of the main window are
 # checked against the pack's pictures.
 # Usage: e2e.sh DESKTOP PROGRAM PACK SHOT_CHECK ICON DESKTOP_ENTRY [KEEP_DIR]
@@ -141,7 +141,11 @@ read -r X Y <<<"$(origins before-game "$main")"
 shot() {
   [ "$1" = before-game ] || snap "$1"
   [ -z "$keep" ] || convert "$work/$1.png" -crop "467x383+$X+$Y" +repage "$keep/e2e-$desktop-$1.png"
-  check well "$work/$1.png" "$pack" "$X" "$Y" "$2" || fail "screenshot $1"
+  if [ "$2" = paused ]; then
+    check paused "$work/$1.png" "$pack" "$X" "$Y" || fail "screenshot $1"
+  else
+    check well "$work/$1.png" "$pack" "$X" "$Y" "$2" || fail "screenshot $1"
+  fi
 }
 shot before-game 0
 
@@ -152,6 +156,15 @@ sleep 0.3
 xdotool key --delay 60 1 1 a w s d x 3 2
 sleep 0.5
 shot in-play 1
+
+# P pauses: the well shows its background under the pause text, the previews blank faces.
+# P again and the game goes on, to its end below.
+xdotool key p
+sleep 0.5
+shot paused paused
+xdotool key p
+sleep 0.3
+shot resumed 1
 
 player=$work/game/taro.MBP
 saved=$(stat -c %i -- "$player")

@@ -3,6 +3,10 @@
 //   shot_check well SCREENSHOT PACK X Y MIN_DICE
 //     The main window at X,Y: its well shows only pictures of the pack, at least MIN_DICE of
 //     them dice, and the side panel is painted.
+//   shot_check paused SCREENSHOT PACK X Y
+//     The main window at X,Y shows a paused game: no die in the well, whose cells show the
+//     background except for one or two whole rows under the pause text, and blank faces in
+//     both previews.
 //   shot_check find SCREENSHOT PACK ICON
 //     Finds the main window and the start menu by the program's picture (Image1, the file ICON)
 //     that both show, wherever the desktop put them; prints "main X Y" and "menu X Y" for the
@@ -28,6 +32,9 @@ namespace {
 
 constexpr QSize kMainSize(467, 383);
 constexpr QSize kMenuSize(385, 160);
+// The two preview boxes inside the main window, and the squares of a box that show a die.
+constexpr QPoint kPreviews[] = {{211, 95}, {211, 199}};
+constexpr QPoint kPreviewSquares[] = {{32, 32}, {32, 0}, {64, 32}, {32, 64}, {0, 32}};
 // Where each window shows Image1, inside the window.
 constexpr QPoint kMainImage1(200, 8);
 constexpr QPoint kMenuImage1(12, 8);
@@ -96,6 +103,37 @@ int CheckWell(const QImage& shot, const gfx::PictureTable& table, QPoint at, int
   return unknown == 0 && dice >= minDice && light > 500 ? 0 : 1;
 }
 
+int CheckPaused(const QImage& shot, const gfx::PictureTable& table, QPoint at) {
+  const QImage window = shot.copy(QRect(at, kMainSize));
+  int dice = 0;
+  std::vector<int> textRows;  // rows whose every cell is covered by something not in the pack
+  for (int y = 0; y < 12; ++y) {
+    int unknown = 0;
+    for (int x = 0; x < 6; ++x) {
+      const QRect cell(x * gfx::kCell, y * gfx::kCell, gfx::kCell, gfx::kCell);
+      const int match = PictureAt(window, table, cell, cell.intersected(QRect(0, 0, 192, 383)));
+      unknown += match < 0;
+      dice += match > gfx::kBackgroundPicture;
+    }
+    if (unknown == 6) textRows.push_back(y);
+    if (unknown != 0 && unknown != 6) {
+      std::fprintf(stderr, "row %d is partly covered\n", y);
+      return 1;
+    }
+  }
+  const bool band = !textRows.empty() && textRows.size() <= 2 &&
+                    textRows.back() - textRows.front() + 1 == static_cast<int>(textRows.size());
+  int blank = 0;
+  for (const QPoint& box : kPreviews)
+    for (const QPoint& square : kPreviewSquares) {
+      const QRect where(box + square, QSize(gfx::kCell, gfx::kCell));
+      blank += PictureAt(window, table, where, where) == gfx::kBlankFacePicture;
+    }
+  std::printf("paused well: %d dice, %zu rows under the text; previews: %d blank squares\n", dice,
+              textRows.size(), blank);
+  return dice == 0 && band && blank == 10 ? 0 : 1;
+}
+
 // Every place where the opaque pixels of `icon` show exactly.
 std::vector<QPoint> FindIcon(const QImage& shot, const QImage& icon) {
   std::vector<QPoint> opaque;
@@ -156,6 +194,9 @@ int main(int argc, char** argv) {
   if (command == "well" && argc == 7)
     return CheckWell(Screenshot(argv[2]), LoadPack(argv[3]),
                      {std::stoi(argv[4]), std::stoi(argv[5])}, std::stoi(argv[6]));
+  if (command == "paused" && argc == 6)
+    return CheckPaused(Screenshot(argv[2]), LoadPack(argv[3]),
+                       {std::stoi(argv[4]), std::stoi(argv[5])});
   if (command == "find" && argc == 5)
     return Find(Screenshot(argv[2]), LoadPack(argv[3]),
                 QImage(argv[4]).convertToFormat(QImage::Format_ARGB32));
@@ -171,6 +212,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: shot_check well SCREENSHOT PACK X Y MIN_DICE\n"
+      "       shot_check paused SCREENSHOT PACK X Y\n"
       "       shot_check find SCREENSHOT PACK ICON\n"
       "       shot_check menu-same BEFORE AFTER X Y\n",
       stderr);

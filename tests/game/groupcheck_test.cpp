@@ -48,6 +48,10 @@ const Case kCases[] = {
      "11 111 . . . .\n. 112 112 . . ."},
     {"FaceOnesNeverGroup", "11 11 11 11 11 11", 0, ""},
     {"NothingClearsLeavesEveryCode", "12 13 14 15 16 26\n13 12 15 14 26 16", 0, ""},
+    // Codes in no table, as a scenario may put them in the well: a thousand or more would read
+    // as a group number; they neither group nor are swept, and keep their codes.
+    {"CodesOutsideTheTablesNeitherGroupNorAreSwept", "13 13 1003 2147483643 . .\n12 12 1011 -5 . .",
+     2, "13 13 1003 2147483643 . .\n112 112 1011 -5 . ."},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {

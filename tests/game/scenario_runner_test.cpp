@@ -24,9 +24,11 @@ Outcome RunText(const std::string& script) {
 
 TEST(ScenarioRunner, MalformedLinesAndValuesOutOfRangeStopWithTwoAndTheirLine) {
   struct Case {
-    const char* script;
+    std::string script;
     const char* message;
   };
+  std::string emptyRows;
+  for (int row = 0; row < 11; ++row) emptyRows += ". . . . . .\n";
   const Case cases[] = {
       {"seed 1\nfly\n", "line 2: unknown command 'fly'"},
       {"level 3\n", "line 1: level 3 is out of range 0..2"},
@@ -40,6 +42,11 @@ TEST(ScenarioRunner, MalformedLinesAndValuesOutOfRangeStopWithTwoAndTheirLine) {
       {"set Nope 1\n", "unknown name 'Nope'"},
       {"fire Timer4\n", "Timer1, Timer2 or Timer3"},
       {"board\n. . . . . .\n", "the block needs 12 lines, found 1"},
+      {"board\n" + emptyRows + "2147483648 . . . . .\n",
+       "line 13: cell code 2147483648 is out of range"},
+      {"board\n" + emptyRows + ". . . . . -2147483649\n",
+       "line 13: cell code -2147483649 is out of range"},
+      {"key escape\n", "one character or the word space or esc"},
       {"expect preview Box\n", "no preview box"},
       {"start extra\n", "takes 0 argument(s)"},
   };

@@ -17,6 +17,7 @@
 
 #include "app/UMabeluta.h"
 #include "gfx/ImagePack.h"
+#include "platform/Random.h"
 #include "players/URankingList.h"
 #include "players/UStartMenu.h"
 
@@ -32,6 +33,29 @@ struct GameDir {
   explicit GameDir(bool withPack = true);
   QTemporaryDir tmp;
   fs::path path;
+};
+
+// The main window built in a directory with the pack, as the program builds it, with the
+// start menu and ranking window beside it (not shown).
+struct Windows {
+  GameDir dir;
+  gfx::PictureTable pictures;
+  platform::Random random;
+  app::TForm1 form1{dir.path, pictures, random, [] { return 7u; }};
+  players::TForm2 form2{
+      dir.path,
+      random,
+      {form1.game().GamerNameLabel, form1.game().TopPointLabel, form1.game().AllTopNameLabel,
+       form1.game().AllTopPointLabel, form1.game().LankingLabel}};
+  players::TForm3 form3{form2.ranking(), [this] { form2.logic().ComputeRanking(); }};
+
+  Windows() {
+    form1.setWindows(&form2, &form3);
+    form1.game().setPlayerHooks(&form2.logic());
+    form1.Tag = 2;  // the start menu counts as shown
+    form1.show();
+  }
+  game::Game& game() { return form1.game(); }
 };
 
 // The pack's pictures, loaded once through the game's own loader.

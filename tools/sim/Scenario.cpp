@@ -14,7 +14,6 @@
 
 #include "game/Game.h"
 #include "game/Tables.h"
-#include "gfx/Drawing.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Random.h"
 #include "platform/RecordingCanvas.h"
@@ -189,12 +188,10 @@ class Runner {
     return block;
   }
 
+  // Any 32-bit value: codes in no table are legal in the well, they only draw nothing.
   game::CellCode ParseCell(const Line& line, const std::string& token) {
     if (token == ".") return game::kEmpty;
-    const auto code = static_cast<game::CellCode>(ParseInt(line, token, -1, 399, "cell code"));
-    if (code != game::kEmpty && !gfx::CellPicture(code))
-      Malformed(line, "'" + token + "' is not a cell code");
-    return code;
+    return static_cast<game::CellCode>(ParseInt(line, token, kInt32Min, kInt32Max, "cell code"));
   }
 
   void execute(const Line& line) {
@@ -224,14 +221,16 @@ class Runner {
     } else if (cmd == "key") {
       need(1);
       const std::string& k = line.tokens[1];
-      const auto c = k == "space" ? std::optional<char32_t>(U' ') : OneCharacter(k);
-      if (!c) Malformed(line, "'key' takes one character or the word space");
-      g.SaiKeyControl(*c);
+      const auto c = k == "space" ? std::optional<char32_t>(U' ')
+                     : k == "esc" ? std::optional<char32_t>(U'\x1b')
+                                  : OneCharacter(k);
+      if (!c) Malformed(line, "'key' takes one character or the word space or esc");
+      g.KeyPress(*c);
     } else if (cmd == "keys") {
       need(1);
       const auto chars = Characters(line.tokens[1]);
       if (!chars) Malformed(line, "'keys' takes a word of UTF-8 characters");
-      for (const auto& c : *chars) g.SaiKeyControl(*OneCharacter(c));
+      for (const auto& c : *chars) g.KeyPress(*OneCharacter(c));
     } else if (cmd == "wait") {
       need(1);
       const int64_t ms = ParseInt(line, line.tokens[1], 0, kLongestWait, "wait");
@@ -489,6 +488,9 @@ class Runner {
     addState("SpecialDieLimit", g.SpecialDieLimit, 0, kInt32Max);
     addState("LeftEdgeCount", g.LeftEdgeCount, 0, kInt32Max);
     addState("RightEdgeCount", g.RightEdgeCount, 0, kInt32Max);
+    addInt(
+        "Paused", [&g] { return g.Paused; }, 0, 1,
+        [&g](int64_t v) { v == 1 ? g.Pause() : g.Resume(); });
     addLabel("TokutenLabel", g.TokutenLabel);
     addLabel("SaiSpeedTimeLabel", g.SaiSpeedTimeLabel);
     addLabel("TopPointLabel", g.TopPointLabel);
