@@ -98,8 +98,9 @@ weston_ready() {
   done
 }
 
-# Weston in a 640 x 480 window: small enough that the main window and the start menu always
-# overlap wherever it places them.
+# Weston's output, a window at the top left of the X screen: small enough that the main window
+# and the start menu always overlap wherever it places them.
+weston_size=640x480
 start_weston() {
   [ -n "${XDG_RUNTIME_DIR:-}" ] || fail "weston needs XDG_RUNTIME_DIR"
   weston_socket=mabeluta-$$
@@ -107,7 +108,7 @@ start_weston() {
   # keyboard focus.
   printf '[input-method]\npath=\n' >"$work/weston.ini"
   weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
-    --socket="$weston_socket" --width=640 --height=480 --idle-time=0 >"$work/desktop.log" 2>&1 &
+    --socket="$weston_socket" --width="${weston_size%x*}" --height="${weston_size#*x}" --idle-time=0 >"$work/desktop.log" 2>&1 &
   desktop_pid=$!
   wait_desktop "no output window" weston_ready
   # Keys typed on the X display go to weston's window.

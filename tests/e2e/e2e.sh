@@ -20,10 +20,16 @@ check() {
   QT_QPA_PLATFORM=offscreen "$shot_check" "$@"
 }
 
-# A screenshot of the whole screen, kept as it is: snap NAME
+# A screenshot of the whole screen, kept as it is (under weston, its output alone): snap NAME
 snap() {
   import -window root "$work/$1.png"
-  [ -z "$keep" ] || cp -- "$work/$1.png" "$keep/e2e-$desktop-$1.png"
+  if [ -z "$keep" ]; then
+    return 0
+  elif [ "$desktop" = weston ]; then
+    convert "$work/$1.png" -crop "$weston_size+0+0" +repage "$keep/e2e-$desktop-$1.png"
+  else
+    cp -- "$work/$1.png" "$keep/e2e-$desktop-$1.png"
+  fi
 }
 
 # Prints the top left corner of the inside of each window on the screen, main window first:
