@@ -1,7 +1,10 @@
-// ComputeRanking over a directory of valid player files, against the floor it cannot beat:
-// opening and reading the same files once each.
+// ComputeRanking over a directory of valid player files, against its floor: opening and
+// reading the same files once each, through a file stream and through the bare system calls.
 //
 //   build/bench/mabeluta_bench_players --benchmark_min_time=1
+//
+// On a machine that others use at the same time, compare medians of runs taken side by side:
+//   --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Tries the Debian package on a fresh Debian 12: makes a bookworm chroot with debootstrap (unless
-# CHROOT already holds one), installs the package there with apt-get, checks that the program
-# and Qt's X platform plugin find every library, then, as a new user with a new home, starts the
-# installed launcher under Xvfb, logs in as a new player with xdotool and shows the player file in
-# ~/.local/share/mabeluta. Every command is printed before what it prints. Needs root.
+# CHROOT already holds one), installs the package there with apt-get, shows the group and the
+# shared game directory its postinst made, checks that the program and Qt's X platform plugin
+# find every library; then two new users, one added to the group and one not, each start the
+# installed launcher under Xvfb and log in as a new player with xdotool: the first one's player
+# file is in the shared directory, the second one's in ~/.local/share/mabeluta. Last, removing and
+# purging the package leave the shared directory's player files. Every command is printed before
+# what it prints. Needs root.
 # Usage: packaging/check-deb-in-bookworm.sh path/to/mabeluta_*.deb CHROOT
 set -euo pipefail
 deb=$(readlink -f -- "$1")
@@ -42,13 +45,18 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recom
 in_root dpkg -s mabeluta
 in_root dpkg -L mabeluta
 in_root cat /usr/share/applications/io.github.mabeluta.Mabeluta.desktop
+in_root getent group mabeluta
+in_root ls -ld /var/games /var/games/mabeluta
 in_root sh -c 'ldd /usr/libexec/mabeluta/mabeluta /usr/lib/*/qt6/plugins/platforms/libqxcb.so | grep -c "not found" || echo "every library found"'
 # Xvfb and xdotool stand in for the desktop; they come after the check above.
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb xauth xdotool
 in_root sh -c 'id player >/dev/null 2>&1 || useradd -m -s /bin/bash player'
-in_root ls -la /home/player
+in_root sh -c 'id loner >/dev/null 2>&1 || useradd -m -s /bin/bash loner'
+# The administrator lets player play in the shared directory; loner is left alone.
+in_root adduser player mabeluta
 
-# The player's session: Xvfb, the launcher, and the login typed as a person would.
+# A user's session: Xvfb, the launcher, the login of a new player typed as a person would, then
+# what the two game directories hold. Usage: sh /tmp/session.sh NAME PASSWORD
 cat >"$root/tmp/session.sh" <<'EOF'
 set -eu
 export LANG=C.UTF-8
@@ -66,16 +74,19 @@ window() { # waits for the visible window of that exact title and prints its id
   echo "no window '$1'" >&2
   return 1
 }
+echo "+ id; command -v mabeluta"
+id
+command -v mabeluta
 echo "+ mabeluta &"
 mabeluta &
 game=$!
 menu=$(window "まべるた　スタート　メニュー　")
 echo "start menu: window $menu, title '$(xdotool getwindowname "$menu")'"
 xdotool windowfocus --sync "$menu"
-echo "+ xdotool type hanako; key Tab; type sai123; key Return"
-xdotool type --delay 50 hanako
+echo "+ xdotool type $1; key Tab; type $2; key Return"
+xdotool type --delay 50 "$1"
 xdotool key Tab
-xdotool type --delay 50 sai123
+xdotool type --delay 50 "$2"
 xdotool key Return
 question=$(window "確認")
 echo "question: window $question, title '$(xdotool getwindowname "$question")'"
@@ -85,10 +96,20 @@ xdotool key Return
 sleep 2
 echo "+ xdotool search --onlyvisible --name . getwindowname %@"
 xdotool search --onlyvisible --name . getwindowname %@
-echo "+ ls -la ~/.local/share ~/.local/share/mabeluta"
-ls -la ~/.local/share ~/.local/share/mabeluta
-echo "+ od -A d -t x1 ~/.local/share/mabeluta/hanako.MBP | head -n 4"
-od -A d -t x1 ~/.local/share/mabeluta/hanako.MBP | head -n 4
 kill "$game" "$xvfb"
+for dir in /var/games/mabeluta ~/.local/share/mabeluta; do
+  echo "+ ls -la $dir"
+  ls -la "$dir" || true
+done
 EOF
-in_root runuser -l player -c 'env | grep -E "^(HOME|USER|LANG|XDG_DATA_HOME)=" || true; sh /tmp/session.sh'
+in_root runuser -l player -c 'env | grep -E "^(HOME|USER|LANG|XDG_DATA_HOME)=" || true; sh /tmp/session.sh hanako sai123'
+in_root runuser -l loner -c 'sh /tmp/session.sh taro dice6'
+in_root sh -c 'od -A d -t x1 /var/games/mabeluta/hanako.MBP | head -n 4'
+
+# The player files are the players' own: neither removing nor purging the package takes them.
+in_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y mabeluta
+in_root ls -la /var/games/mabeluta
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y mabeluta
+in_root ls -la /var/games/mabeluta
+in_root getent group mabeluta
+in_root sh -c 'dpkg -s mabeluta 2>&1 || true'

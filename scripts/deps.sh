@@ -3,7 +3,7 @@
 MABELUTA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxkbcommon-dev fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils openbox weston qt6-wayland clang libclang-rt-14-dev imagemagick
-  desktop-file-utils appstream dpkg-dev)
+  desktop-file-utils appstream dpkg-dev lintian adduser)
 
 mabeluta_install_packages() {
   local missing=() p
