@@ -94,7 +94,8 @@ weston_ready() {
   # Its shell has drawn the background and the panel at the top.
   local pixel
   for pixel in 320x240 320x16; do
-    [[ $(import -window root -crop "1x1+${pixel/x/+}" txt:- 2>/dev/null) != *"#000000"* ]] || return 1
+    [[ $(import -window root -crop "1x1+${pixel/x/+}" txt:- 2>/dev/null) != *"#000000"* ]] ||
+      return 1
   done
 }
 
@@ -108,7 +109,8 @@ start_weston() {
   # keyboard focus.
   printf '[input-method]\npath=\n' >"$work/weston.ini"
   weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
-    --socket="$weston_socket" --width="${weston_size%x*}" --height="${weston_size#*x}" --idle-time=0 >"$work/desktop.log" 2>&1 &
+    --socket="$weston_socket" --width="${weston_size%x*}" --height="${weston_size#*x}" \
+    --idle-time=0 >"$work/desktop.log" 2>&1 &
   desktop_pid=$!
   wait_desktop "no output window" weston_ready
   # Keys typed on the X display go to weston's window.
@@ -166,8 +168,12 @@ wayland_windows() {
       parent[arg[1]] = "-"
       title[arg[1]] = ""
     }
-    object ~ /^xdg_toplevel@/ && call == "set_title" { title[object] = substr(args, 2, length(args) - 2) }
-    object ~ /^xdg_toplevel@/ && call == "set_parent" { parent[object] = args == "nil" ? "-" : args }
+    object ~ /^xdg_toplevel@/ && call == "set_title" {
+      title[object] = substr(args, 2, length(args) - 2)
+    }
+    object ~ /^xdg_toplevel@/ && call == "set_parent" {
+      parent[object] = args == "nil" ? "-" : args
+    }
     object ~ /^xdg_toplevel@/ && call == "destroy" { delete shown[object] }
     object ~ /^wl_keyboard@/ && call == "enter" { keyboard = arg[2] }
     object ~ /^wl_keyboard@/ && call == "leave" { keyboard = "" }
@@ -264,7 +270,8 @@ focus_window() {
   else
     holder="active $(xdotool getactivewindow 2>&1), X focus on $(xdotool getwindowfocus -f 2>&1)"
   fi
-  fail "the window titled '$1' never got the keyboard; windows: $(visible_titles | tr '\n' '|'); $holder"
+  fail "the window titled '$1' never got the keyboard;" \
+    "windows: $(visible_titles | tr '\n' '|'); $holder"
 }
 
 # Waits until the main window is the only one left: the start menu closed on a login.
