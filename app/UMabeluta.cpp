@@ -228,6 +228,9 @@ void TForm1::FormActivate() {
     return;
   }
   Tag = 2;
+  // The keyboard comes back to this window and its start button; some window managers leave
+  // it nowhere when the start menu closes.
+  activateWindow();
 }
 
 void TForm1::Button1Click() {

@@ -70,6 +70,15 @@ void BM_ComputeRanking(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The listing alone: the part of the ranking's work that the floors below leave out.
+void BM_ListPlayerFiles(benchmark::State& state) {
+  const PlayerDirectory& files = directoryOf(static_cast<int>(state.range(0)));
+  mabeluta::platform::Random random(1);
+  const PlayerStore store(files.path, random);
+  for (auto _ : state) benchmark::DoNotOptimize(store.ListPlayerFiles());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_OpenAndReadOnly(benchmark::State& state) {
   const PlayerDirectory& files = directoryOf(static_cast<int>(state.range(0)));
   std::array<char, mabeluta::players::kPlayerFileBytes> bytes{};
@@ -101,6 +110,7 @@ void BM_OpenAndReadSystemCalls(benchmark::State& state) {
 #endif
 
 BENCHMARK(BM_ComputeRanking)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndReadOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 #ifndef _WIN32
 BENCHMARK(BM_OpenAndReadSystemCalls)

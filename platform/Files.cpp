@@ -5,11 +5,18 @@
 #include <string>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <QLockFile>
 #include <QSaveFile>
 #include <fstream>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -113,18 +120,11 @@ class FileBeside {
   bool placed_ = false;
 };
 
-}  // namespace
-
-std::optional<size_t> ReadWithoutFollowing(const fs::path& directory, std::string_view fileName,
-                                           std::span<unsigned char> into) {
-  // The ranking reads every file of a large directory: the path is put together as text,
-  // without the parsing of a path object.
-  std::string path;
-  path.reserve(directory.native().size() + 1 + fileName.size());
-  path.append(directory.native()).append(1, '/').append(fileName);
-  // O_NOFOLLOW refuses a link in the same call that opens the file; O_NONBLOCK keeps a pipe
-  // from waiting for a writer; O_NOCTTY keeps a terminal from becoming ours.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Opens `name` relative to `at` for reading without following a link (O_NOFOLLOW refuses it
+// in the same call that opens the file; O_NONBLOCK keeps a pipe from waiting for a writer;
+// O_NOCTTY keeps a terminal from becoming ours) and reads from its start.
+std::optional<size_t> readAt(int at, const char* name, std::span<unsigned char> into) {
+  const int fd = ::openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   size_t done = 0;
   while (done < into.size()) {
@@ -135,6 +135,45 @@ std::optional<size_t> ReadWithoutFollowing(const fs::path& directory, std::strin
   }
   ::close(fd);
   return done;
+}
+
+}  // namespace
+
+std::optional<size_t> ReadWithoutFollowing(const fs::path& directory, std::string_view fileName,
+                                           std::span<unsigned char> into) {
+  std::string path;
+  path.reserve(directory.native().size() + 1 + fileName.size());
+  path.append(directory.native()).append(1, '/').append(fileName);
+  return readAt(AT_FDCWD, path.c_str(), into);
+}
+
+OpenDirectory::OpenDirectory(const fs::path& path) : listing_(::opendir(path.c_str())) {}
+
+OpenDirectory::~OpenDirectory() {
+  if (listing_ != nullptr) ::closedir(static_cast<DIR*>(listing_));
+}
+
+void OpenDirectory::ForEachPlainFile(const std::function<void(std::string_view)>& take) const {
+  if (listing_ == nullptr) return;
+  DIR* listing = static_cast<DIR*>(listing_);
+  ::rewinddir(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name.front() == '.') continue;
+    bool plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      plain = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+              S_ISREG(info.st_mode);
+    }
+    if (plain) take(name);
+  }
+}
+
+std::optional<size_t> OpenDirectory::Read(std::string_view fileName,
+                                          std::span<unsigned char> into) const {
+  if (listing_ == nullptr) return std::nullopt;
+  return readAt(::dirfd(static_cast<DIR*>(listing_)), std::string(fileName).c_str(), into);
 }
 
 bool ReplaceFile(const fs::path& path, std::span<const unsigned char> bytes) {
@@ -162,9 +201,53 @@ bool WriteAndReadBack(const fs::path& path, std::span<const unsigned char> bytes
 // Links on Windows need a privilege that players do not have; a link found in the directory
 // is still neither read nor written through.
 
+namespace {
+
+fs::path pathFromUtf8(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The file name of a directory entry as UTF-8 bytes; empty when it has no UTF-8 form.
+std::string utf8FileName(const fs::path& path) {
+  try {
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+OpenDirectory::OpenDirectory(const fs::path& path) : path_(path) {}
+
+OpenDirectory::~OpenDirectory() = default;
+
+void OpenDirectory::ForEachPlainFile(const std::function<void(std::string_view)>& take) const {
+  std::error_code error;
+  fs::directory_iterator it(path_, fs::directory_options::skip_permission_denied, error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = utf8FileName(it->path());
+    if (name.empty()) continue;
+    const DWORD attributes = GetFileAttributesW(it->path().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+      continue;
+    }
+    std::error_code typeError;
+    if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
+    take(name);
+  }
+}
+
+std::optional<size_t> OpenDirectory::Read(std::string_view fileName,
+                                          std::span<unsigned char> into) const {
+  return ReadWithoutFollowing(path_, fileName, into);
+}
+
 std::optional<size_t> ReadWithoutFollowing(const fs::path& directory, std::string_view fileName,
                                            std::span<unsigned char> into) {
-  const fs::path path = directory / fs::path(std::u8string(fileName.begin(), fileName.end()));
+  const fs::path path = directory / pathFromUtf8(fileName);
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(path, error))) return std::nullopt;
   std::ifstream in(path, std::ios::binary);

@@ -31,6 +31,34 @@ std::optional<size_t> ReadWithoutFollowing(const std::filesystem::path& director
 // The name by which Qt opens the file at `path`.
 QString ToQString(const std::filesystem::path& path);
 
+// A directory held open while its files are listed and read: every name is looked up in that
+// very directory, even if its path is renamed or replaced meanwhile, and without walking the
+// path again for each file.
+class OpenDirectory {
+ public:
+  // A directory that cannot be opened lists nothing and reads nothing.
+  explicit OpenDirectory(const std::filesystem::path& path);
+  ~OpenDirectory();
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+
+  // Calls take(name) with the UTF-8 name of each plain file that is not hidden (a name
+  // beginning with '.', or the hidden or system attribute on Windows). A link is never a plain
+  // file, wherever it points. The type comes from the directory entry itself; only where the
+  // file system leaves it out is the entry looked at once (never through a link).
+  void ForEachPlainFile(const std::function<void(std::string_view)>& take) const;
+
+  // ReadWithoutFollowing for a file of this directory.
+  std::optional<size_t> Read(std::string_view fileName, std::span<unsigned char> into) const;
+
+ private:
+#ifdef _WIN32
+  std::filesystem::path path_;
+#else
+  void* listing_ = nullptr;  // the DIR of the directory
+#endif
+};
+
 // Whether `path` names a plain file (not a link, whatever it points to).
 bool IsPlainFile(const std::filesystem::path& path);
 // Whether `path` names nothing at all, or a plain file.

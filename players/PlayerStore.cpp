@@ -8,17 +8,6 @@
 
 #include "platform/Files.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
-
 namespace mabeluta::players {
 
 namespace fs = std::filesystem;
@@ -39,18 +28,6 @@ int32_t signedByte(uint8_t b) {
 fs::path pathFromUtf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
-
-#ifdef _WIN32
-// The file name of a directory entry as UTF-8 bytes; empty when it has no UTF-8 form.
-std::string utf8FileName(const fs::path& path) {
-  try {
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-#endif
 
 char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -81,45 +58,6 @@ bool isWindowsDeviceName(std::string_view fileName) {
 }
 #endif
 
-// Calls take(name) for each player file of the directory: plain files (not links, pipes or
-// directories) matching "*.MBP" in any letter case, not hidden, with a usable name.
-template <class Take>
-void forEachPlayerFile(const fs::path& directory, Take&& take) {
-#ifdef _WIN32
-  std::error_code error;
-  fs::directory_iterator it(directory, fs::directory_options::skip_permission_denied, error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::string name = utf8FileName(it->path());
-    if (!hasPlayerExtension(name) || !IsUsableFileName(name)) continue;
-    const DWORD attributes = GetFileAttributesW(it->path().c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-      continue;
-    }
-    std::error_code typeError;
-    if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
-    take(std::move(name));
-  }
-#else
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name(entry->d_name);
-    if (name.front() == '.' || !hasPlayerExtension(name) || !IsUsableFileName(name)) continue;
-    // The entry's own type costs nothing; only a file system that leaves it out costs an
-    // lstat. Either way a link is a link, not what it points to.
-    bool plain = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat info {};
-      plain = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-              S_ISREG(info.st_mode);
-    }
-    if (plain) take(std::string(name));
-  }
-  ::closedir(listing);
-#endif
-}
-
 std::array<uint8_t, format::kRecordBytes> encodeRecord(int32_t bestScore,
                                                        std::string_view password) {
   std::array<uint8_t, format::kRecordBytes> record{};
@@ -130,6 +68,56 @@ std::array<uint8_t, format::kRecordBytes> encodeRecord(int32_t bestScore,
   std::copy(password.begin(), password.end(), record.begin() + kPasswordField);
   std::fill(record.begin() + kReservedField, record.end(), uint8_t{'0'});
   return record;
+}
+
+// What the 87 bytes of a player file read as under fileName: nothing (-1) unless the check
+// bytes fit.
+PlayerData decodePlayerFile(std::span<const uint8_t, kPlayerFileBytes> bytes,
+                            std::string_view fileName) {
+  PlayerData result;
+  const std::span<const uint8_t, format::kStoredBytes> stored(bytes.data(), format::kStoredBytes);
+  const std::array<uint8_t, 2> check = format::CheckBytes(format::CheckValue(stored, fileName));
+  if (check[0] != bytes[84] || check[1] != bytes[85]) return result;
+
+  std::array<uint8_t, format::kRecordBytes> record{};
+  for (size_t k = 0; k < record.size(); ++k) {
+    record[k] = static_cast<uint8_t>(stored[2 * k] - format::kOffsets[k]);
+  }
+
+  const auto passwordBegin = record.begin() + kPasswordField;
+  const auto passwordEnd =
+      std::find(passwordBegin, passwordBegin + kMaxPasswordBytes, uint8_t{0x00});
+  result.password.assign(passwordBegin, passwordEnd);
+
+  // Only the check guards the digits; unsigned arithmetic keeps odd bytes from overflowing.
+  uint32_t value = 0;
+  for (size_t i = 0; i < kMaxScoreDigits; ++i) {
+    const uint8_t b = record[kScoreField + i];
+    if (b == '.') break;
+    value = value * 10u + static_cast<uint32_t>(b) - uint32_t{'0'};
+  }
+  result.bestScore = static_cast<int32_t>(value);
+  return result;
+}
+
+// The player files of an open directory, sorted as ListPlayerFiles says.
+std::vector<std::string> sortedPlayerFiles(const platform::OpenDirectory& directory) {
+  struct Listed {
+    std::string key;
+    std::string name;
+  };
+  std::vector<Listed> listed;
+  directory.ForEachPlainFile([&listed](std::string_view name) {
+    if (!hasPlayerExtension(name) || !IsUsableFileName(name)) return;
+    listed.push_back({asciiFolded(name), std::string(name)});
+  });
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
+  });
+  std::vector<std::string> names;
+  names.reserve(listed.size());
+  for (Listed& entry : listed) names.push_back(std::move(entry.name));
+  return names;
 }
 
 }  // namespace
@@ -160,36 +148,12 @@ bool PlayerStore::CanOpen(const std::string& fileName) const {
 }
 
 PlayerData PlayerStore::ReadPlayerFile(const std::string& fileName) const {
-  PlayerData result;
-  if (!IsUsableFileName(fileName)) return result;
+  if (!IsUsableFileName(fileName)) return {};
   std::array<uint8_t, kPlayerFileBytes> bytes{};
   // A link is refused by the open itself, and anything else that is not a plain file (a
   // directory, a pipe) reads short: no separate look at the file's type.
-  if (platform::ReadWithoutFollowing(directory_, fileName, bytes) != bytes.size()) return result;
-
-  const std::span<const uint8_t, format::kStoredBytes> stored(bytes.data(), format::kStoredBytes);
-  const std::array<uint8_t, 2> check = format::CheckBytes(format::CheckValue(stored, fileName));
-  if (check[0] != bytes[84] || check[1] != bytes[85]) return result;
-
-  std::array<uint8_t, format::kRecordBytes> record{};
-  for (size_t k = 0; k < record.size(); ++k) {
-    record[k] = static_cast<uint8_t>(stored[2 * k] - format::kOffsets[k]);
-  }
-
-  const auto passwordBegin = record.begin() + kPasswordField;
-  const auto passwordEnd =
-      std::find(passwordBegin, passwordBegin + kMaxPasswordBytes, uint8_t{0x00});
-  result.password.assign(passwordBegin, passwordEnd);
-
-  // Only the check guards the digits; unsigned arithmetic keeps odd bytes from overflowing.
-  uint32_t value = 0;
-  for (size_t i = 0; i < kMaxScoreDigits; ++i) {
-    const uint8_t b = record[kScoreField + i];
-    if (b == '.') break;
-    value = value * 10u + static_cast<uint32_t>(b) - uint32_t{'0'};
-  }
-  result.bestScore = static_cast<int32_t>(value);
-  return result;
+  if (platform::ReadWithoutFollowing(directory_, fileName, bytes) != bytes.size()) return {};
+  return decodePlayerFile(bytes, fileName);
 }
 
 int PlayerStore::WritePlayerFile(const std::string& fileName, int32_t bestScore,
@@ -232,22 +196,19 @@ int32_t PlayerStore::SaveKeepingBest(const std::string& fileName, int32_t bestSc
 }
 
 std::vector<std::string> PlayerStore::ListPlayerFiles() const {
-  struct Listed {
-    std::string key;
-    std::string name;
-  };
-  std::vector<Listed> listed;
-  forEachPlayerFile(directory_, [&listed](std::string&& name) {
-    std::string key = asciiFolded(name);
-    listed.push_back({std::move(key), std::move(name)});
-  });
-  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-    return a.key != b.key ? a.key < b.key : a.name < b.name;
-  });
-  std::vector<std::string> names;
-  names.reserve(listed.size());
-  for (Listed& entry : listed) names.push_back(std::move(entry.name));
-  return names;
+  return sortedPlayerFiles(platform::OpenDirectory(directory_));
+}
+
+std::vector<ListedPlayer> PlayerStore::ReadPlayerFiles() const {
+  const platform::OpenDirectory directory(directory_);
+  std::vector<ListedPlayer> players;
+  for (std::string& fileName : sortedPlayerFiles(directory)) {
+    std::array<uint8_t, kPlayerFileBytes> bytes{};
+    PlayerData data;
+    if (directory.Read(fileName, bytes) == bytes.size()) data = decodePlayerFile(bytes, fileName);
+    players.push_back({std::move(fileName), std::move(data)});
+  }
+  return players;
 }
 
 std::string NameOfFile(const std::string& fileName) {

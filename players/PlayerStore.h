@@ -24,6 +24,12 @@ struct PlayerData {
   std::string password;    // meaningful only when bestScore is not -1
 };
 
+// A player file as the listing found it, and what it reads as.
+struct ListedPlayer {
+  std::string fileName;
+  PlayerData data;
+};
+
 // The lock file beside the player files that game-over saves take turns on (see
 // SaveKeepingBest). It exists only while a save holds it.
 inline constexpr const char* kSaveLockFileName = "players.lock";
@@ -61,6 +67,10 @@ class PlayerStore {
   // Order: ASCII letters folded to lower case, then byte order (UTF-8 byte order is code point
   // order, so other scripts sort by code point); names equal but for case sort by their bytes.
   std::vector<std::string> ListPlayerFiles() const;
+  // Every file of ListPlayerFiles with what ReadPlayerFile gives for it, in the same order:
+  // what the ranking works from. The directory stays open from the listing to the last read,
+  // so each file read is one the listing found in that very directory.
+  std::vector<ListedPlayer> ReadPlayerFiles() const;
   // Whether the file opens for reading (the login's first look). Never opens anything but a
   // plain file, so a pipe of that name cannot stall the game and a link is not found.
   bool CanOpen(const std::string& fileName) const;

@@ -36,8 +36,7 @@ void Ranking::ComputeRanking() {
   };
   std::vector<Entry> entries;
   int32_t rank = 1;
-  for (const std::string& fileName : store_.ListPlayerFiles()) {
-    const PlayerData player = store_.ReadPlayerFile(fileName);
+  for (const auto& [fileName, player] : store_.ReadPlayerFiles()) {
     if (player.bestScore == -1) continue;
     std::string name = NameOfFile(fileName);
     // The overall best is a running maximum over the whole run: ties go to the entry read last.

@@ -16,7 +16,7 @@ start_title="まべるた　スタート　メニュー　"
 question_title="確認"
 error_title="エラ－"
 main_pattern="まべるた*Version 1.000"
-wait_limit=60
+wait_limit=60 # seconds
 
 work=$(mktemp -d)
 game_pid='' xvfb_pid='' desktop_pid=''
@@ -68,7 +68,8 @@ start_xvfb() {
 wait_desktop() {
   local what=$1
   shift
-  for ((i = 0; i < wait_limit * 10; i++)); do
+  local deadline=$((SECONDS + wait_limit))
+  while ((SECONDS < deadline)); do
     "$@" && return 0
     kill -0 "$desktop_pid" 2>/dev/null || break
     sleep 0.1
@@ -93,12 +94,14 @@ weston_ready() {
   # Its shell has drawn the background and the panel at the top.
   local pixel
   for pixel in 320x240 320x16; do
-    [[ $(import -window root -crop "1x1+${pixel/x/+}" txt:- 2>/dev/null) != *"#000000"* ]] || return 1
+    [[ $(import -window root -crop "1x1+${pixel/x/+}" txt:- 2>/dev/null) != *"#000000"* ]] ||
+      return 1
   done
 }
 
-# Weston in a 640 x 480 window: small enough that the main window and the start menu always
-# overlap wherever it places them.
+# Weston's output, a window at the top left of the X screen: small enough that the main window
+# and the start menu always overlap wherever it places them.
+weston_size=640x480
 start_weston() {
   [ -n "${XDG_RUNTIME_DIR:-}" ] || fail "weston needs XDG_RUNTIME_DIR"
   weston_socket=mabeluta-$$
@@ -106,7 +109,8 @@ start_weston() {
   # keyboard focus.
   printf '[input-method]\npath=\n' >"$work/weston.ini"
   weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
-    --socket="$weston_socket" --width=640 --height=480 --idle-time=0 >"$work/desktop.log" 2>&1 &
+    --socket="$weston_socket" --width="${weston_size%x*}" --height="${weston_size#*x}" \
+    --idle-time=0 >"$work/desktop.log" 2>&1 &
   desktop_pid=$!
   wait_desktop "no output window" weston_ready
   # Keys typed on the X display go to weston's window.
@@ -164,8 +168,12 @@ wayland_windows() {
       parent[arg[1]] = "-"
       title[arg[1]] = ""
     }
-    object ~ /^xdg_toplevel@/ && call == "set_title" { title[object] = substr(args, 2, length(args) - 2) }
-    object ~ /^xdg_toplevel@/ && call == "set_parent" { parent[object] = args == "nil" ? "-" : args }
+    object ~ /^xdg_toplevel@/ && call == "set_title" {
+      title[object] = substr(args, 2, length(args) - 2)
+    }
+    object ~ /^xdg_toplevel@/ && call == "set_parent" {
+      parent[object] = args == "nil" ? "-" : args
+    }
     object ~ /^xdg_toplevel@/ && call == "destroy" { delete shown[object] }
     object ~ /^wl_keyboard@/ && call == "enter" { keyboard = arg[2] }
     object ~ /^wl_keyboard@/ && call == "leave" { keyboard = "" }
@@ -190,10 +198,12 @@ visible_titles() {
   done
 }
 
-# Fails at once when the game ended or shows an error.
+# Fails at once when the game ended or shows an error (unless waiting for one: check_game
+# [TITLE_PATTERN]).
 check_game() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(game_messages)"
-  [[ $(visible_titles) != *"$error_title"* ]] || fail "the game shows an error"
+  [ "${1:-}" = "$error_title" ] || [[ $(visible_titles) != *"$error_title"* ]] ||
+    fail "the game shows an error"
 }
 
 # The id of a visible window whose title matches a pattern (an X window, or under weston an
@@ -221,13 +231,14 @@ find_window() {
 # Prints the id of the visible window whose title matches a pattern, once there is one.
 wait_window() {
   local found
-  for ((i = 0; i < wait_limit * 5; i++)); do
+  local deadline=$((SECONDS + wait_limit))
+  while ((SECONDS < deadline)); do
     found=$(find_window "$1") || exit 1
     [ -z "$found" ] || {
       echo "${found% *}"
       return 0
     }
-    check_game
+    check_game "$1"
     sleep 0.2
   done
   fail "no window titled '$1'; windows: $(visible_titles | tr '\n' '|')"
@@ -243,22 +254,31 @@ focus_window() {
     echo "$found"
     return 0
   fi
-  for ((i = 0; i < wait_limit * 5; i++)); do
+  local deadline=$((SECONDS + wait_limit))
+  while ((SECONDS < deadline)); do
     found=$(find_window "$1") || exit 1
     [ "${found#* }" != 1 ] || {
       echo "${found% *}"
       return 0
     }
-    check_game
+    check_game "$1"
     sleep 0.2
   done
-  fail "the window titled '$1' never got the keyboard; windows: $(visible_titles | tr '\n' '|')"
+  local holder
+  if [ "$desktop" = weston ]; then
+    holder=$(wayland_windows | tr '\n' '|')
+  else
+    holder="active $(xdotool getactivewindow 2>&1), X focus on $(xdotool getwindowfocus -f 2>&1)"
+  fi
+  fail "the window titled '$1' never got the keyboard;" \
+    "windows: $(visible_titles | tr '\n' '|'); $holder"
 }
 
 # Waits until the main window is the only one left: the start menu closed on a login.
 wait_logged_in() {
   local titles
-  for ((i = 0; i < wait_limit * 5; i++)); do
+  local deadline=$((SECONDS + wait_limit))
+  while ((SECONDS < deadline)); do
     titles=$(visible_titles)
     # shellcheck disable=SC2053 # a pattern: the title has spaces of its own between the two parts
     [[ $titles != *$'\n'* && $titles == $main_pattern ]] && return 0

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program on an X server (Xvfb), on one desktop (bare, openbox or weston: see
 # xvfb_session.sh), worked with the keyboard alone: a new player logs in, plays with both hands
-# of layout A until the game is over, pausing once on the way, and quits. Before that, a click on the main window while
-# the start menu is open must leave the start menu on top. Screenshots of the main window are
-# checked against the pack's pictures.
+# of layout A until the game is over, pausing once on the way, and quits. Before that, a click
+# on the main window while the start menu is open must leave the start menu on top. Screenshots
+# of the main window are checked against the pack's pictures.
 # Usage: e2e.sh DESKTOP PROGRAM PACK SHOT_CHECK ICON DESKTOP_ENTRY [KEEP_DIR]
 #   ICON is the picture that the program's windows show (Image1); DESKTOP_ENTRY the source of
 #   the menu entry, whose name and StartupWMClass the windows must carry; KEEP_DIR receives
@@ -20,10 +20,16 @@ check() {
   QT_QPA_PLATFORM=offscreen "$shot_check" "$@"
 }
 
-# A screenshot of the whole screen, kept as it is: snap NAME
+# A screenshot of the whole screen, kept as it is (under weston, its output alone): snap NAME
 snap() {
   import -window root "$work/$1.png"
-  [ -z "$keep" ] || cp -- "$work/$1.png" "$keep/e2e-$desktop-$1.png"
+  if [ -z "$keep" ]; then
+    return 0
+  elif [ "$desktop" = weston ]; then
+    convert "$work/$1.png" -crop "$weston_size+0+0" +repage "$keep/e2e-$desktop-$1.png"
+  else
+    cp -- "$work/$1.png" "$keep/e2e-$desktop-$1.png"
+  fi
 }
 
 # Prints the top left corner of the inside of each window on the screen, main window first:
@@ -36,14 +42,16 @@ origins() {
     found=$(check find "$work/$1.png" "$pack" "$icon") || exit 1
     for id in main menu; do
       [ "$id" = main ] || [ $# -gt 2 ] || continue
-      [ "$(grep -c "^$id " <<<"$found")" = 1 ] || fail "no single $id window in screenshot $1: $found"
+      [ "$(grep -c "^$id " <<<"$found")" = 1 ] ||
+        fail "no single $id window in screenshot $1: $found"
       sed -n "s/^$id //p" <<<"$found"
     done
     return 0
   fi
   for id in "${@:2}"; do
     # Where the window's inside is, whatever frame a window manager put around it.
-    xwininfo -id "$id" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { print x, $NF }'
+    xwininfo -id "$id" |
+      awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { print x, $NF }'
   done
 }
 
@@ -70,14 +78,16 @@ identity() {
   if [ "$desktop" = weston ]; then
     local app_id ids
     app_id=$(basename "$entry" .desktop.in)
-    ids=$(grep -ao 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/game.log" | sed 's/.*("//; s/")//' | sort -u)
+    ids=$(grep -ao 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/game.log" |
+      sed 's/.*("//; s/")//' | sort -u)
     [ "$ids" = "$app_id" ] || fail "the windows' app ids are '$ids', not '$app_id'"
     return 0
   fi
   local class
   class=$(sed -n 's/^StartupWMClass=//p' "$entry")
   [[ $(xprop -id "$1" WM_CLASS) == *", \"$class\"" ]] || fail "WM_CLASS is not '$class'"
-  [[ $(xprop -id "$1" _NET_WM_ICON) == *"Icon (32 x 32)"* ]] || fail "the window has no 32 x 32 icon"
+  [[ $(xprop -id "$1" _NET_WM_ICON) == *"Icon (32 x 32)"* ]] ||
+    fail "the window has no 32 x 32 icon"
 }
 
 # While the start menu is open, a click on the main window where the menu does not cover it
@@ -120,7 +130,8 @@ click_beside_menu() {
   if [ "$desktop" = openbox ]; then
     local stacking
     stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
-    [ "${stacking##* }" = "$(printf '0x%x' "$menu")" ] || fail "the start menu is not on top: $stacking"
+    [ "${stacking##* }" = "$(printf '0x%x' "$menu")" ] ||
+      fail "the start menu is not on top: $stacking"
   fi
 }
 
