@@ -105,23 +105,10 @@ TForm1::TForm1(const std::filesystem::path& directory, gfx::PictureTable& pictur
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();
 
-  Help = new HelpWindow(this);
-  Help->onPauseKey = [this] {
-    platform::qt::RunGuarded(this, [this] { game_->KeyPress(U'p'); });
-    // Back to the game: the keys steer the die again.
-    if (game_->GameOverFlag == 0 && game_->Paused == 0) {
-      raise();
-      activateWindow();
-      Button1->setFocus();
-    }
-  };
-  connect(KeyTypeRadioGroup->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, Help,
-          [this](int layout) { Help->showLayout(layout); });
-  // Closing the help window hands the keyboard back to the game's window.
-  connect(Help, &QDialog::finished, this, [this] {
-    raise();
-    activateWindow();
-  });
+  connect(KeyTypeRadioGroup->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this,
+          [this](int layout) {
+            if (Help.built()) Help->showLayout(layout);
+          });
 
   timers_ = std::make_unique<platform::qt::QtTimerDriver>(this);
   timers_->attach(g.Timer1);
@@ -146,7 +133,26 @@ TForm1::TForm1(const std::filesystem::path& directory, gfx::PictureTable& pictur
 
 TForm1::~TForm1() {
   // The help window goes first, while the window it hands the keyboard back to is whole.
-  delete Help;
+  Help.reset();
+}
+
+HelpWindow* TForm1::buildHelp() {
+  auto* help = new HelpWindow(this);
+  help->onPauseKey = [this] {
+    platform::qt::RunGuarded(this, [this] { game_->KeyPress(U'p'); });
+    // Back to the game: the keys steer the die again.
+    if (game_->GameOverFlag == 0 && game_->Paused == 0) {
+      raise();
+      activateWindow();
+      Button1->setFocus();
+    }
+  };
+  // Closing the help window hands the keyboard back to the game's window.
+  connect(help, &QDialog::finished, this, [this] {
+    raise();
+    activateWindow();
+  });
+  return help;
 }
 
 void TForm1::buildControls(const gfx::PictureTable& pictures) {
@@ -251,7 +257,7 @@ void TForm1::ShowHowToPlay() {
 
 void TForm1::FocusStartButton() {
   Button1->setFocus();
-  if ((form3_ != nullptr && form3_->isActiveWindow()) || Help->isActiveWindow()) {
+  if ((form3_ != nullptr && form3_->isActiveWindow()) || (Help.built() && Help->isActiveWindow())) {
     raise();
     activateWindow();
   }

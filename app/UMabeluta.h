@@ -60,7 +60,8 @@ class TForm1 : public QWidget, public platform::Shell {
   QGroupBox* KeyTypeRadioGroup = nullptr;
   // The pause text over the well, shown while a game is paused.
   QLabel* PauseLabel = nullptr;
-  HelpWindow* Help = nullptr;
+  // "遊び方", built when F1 first asks for it.
+  platform::qt::OnFirstUse<HelpWindow> Help{[this] { return buildHelp(); }};
 
  protected:
   bool event(QEvent* event) override;
@@ -73,6 +74,7 @@ class TForm1 : public QWidget, public platform::Shell {
   void FocusStartButton() override;
   void ShowPaused(bool paused) override;
   void buildControls(const gfx::PictureTable& pictures);
+  HelpWindow* buildHelp();
   void loadFailure();
   // Typed characters go to the game; with pauseKeysOnly, P and Escape alone.
   void passKeyToGame(const QKeyEvent& event, bool pauseKeysOnly = false);

@@ -60,6 +60,33 @@ class Dialog : public QDialog {
   void setVisible(bool visible) override;
 };
 
+// A window built the first time anything uses it, so that the program does not wait at start
+// for a window that a player may never open. Used like a pointer to the window; the window's
+// parent owns it, and reset() deletes it earlier.
+template <class Window>
+class OnFirstUse {
+ public:
+  explicit OnFirstUse(std::function<Window*()> build) : build_(std::move(build)) {}
+  OnFirstUse(const OnFirstUse&) = delete;
+  OnFirstUse& operator=(const OnFirstUse&) = delete;
+
+  Window* get() {
+    if (window_ == nullptr) window_ = build_();
+    return window_;
+  }
+  Window* operator->() { return get(); }
+  Window& operator*() { return *get(); }
+  bool built() const { return window_ != nullptr; }
+  void reset() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+ private:
+  std::function<Window*()> build_;
+  Window* window_ = nullptr;
+};
+
 // Runs an event handler; an error thrown inside it is shown in a message box and the program
 // goes on, as the event loop must never see an exception.
 void RunGuarded(QWidget* parent, const std::function<void()>& handler);

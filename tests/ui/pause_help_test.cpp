@@ -74,7 +74,8 @@ TEST(Pause, TheTextCoversTheWellOverTheBackgroundAndTheResumeRestoresEverything)
     for (QWidget* box : {w.form1.SaiSai, w.form1.SaiSub}) {
       const QImage preview = Rgb(box->grab().toImage());
       for (QPoint at : kPreviewSquares)
-        EXPECT_TRUE(ShowsPicture(preview, at, gfx::kBlankFacePicture)) << box->objectName().toStdString();
+        EXPECT_TRUE(ShowsPicture(preview, at, gfx::kBlankFacePicture))
+            << box->objectName().toStdString();
     }
     w.form1.hide();
     w.form1.show();
@@ -228,6 +229,18 @@ TEST(HelpWindow, F1OpensItBesideTheMainWindowAndPausesAGameThatStaysPausedWhenIt
   QTest::keyClick(w.form1.Button1, Qt::Key_F1);
   EXPECT_TRUE(help.isVisible());
   EXPECT_EQ(w.game().Paused, 0);
+}
+
+// The help window is built when F1 first asks for it: a layout chosen before that is the one
+// marked when it opens.
+TEST(HelpWindow, OpensMarkingTheLayoutChosenBeforeItWasFirstAskedFor) {
+  Windows w;
+  w.form1.KeyTypeRadioGroup->findChildren<QRadioButton*>()[1]->click();
+  QTest::keyClick(w.form1.Button1, Qt::Key_F1);
+  QTableWidget& table = *w.form1.Help->KeyTable;
+  ASSERT_TRUE(w.form1.Help->isVisible());
+  EXPECT_FALSE(table.horizontalHeaderItem(1)->text().contains("使用中"));
+  EXPECT_TRUE(table.horizontalHeaderItem(2)->text().contains("使用中"));
 }
 
 }  // namespace
