@@ -130,28 +130,32 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
 }
 
 PaintBoxWidget::PaintBoxWidget(const gfx::PictureTable& pictures, QSize size, QWidget* parent)
-    : QWidget(parent), pictures_(pictures), image_(size, QImage::Format_RGB32) {
-  image_.fill(Qt::black);
+    : QWidget(parent), pictures_(pictures) {
   setFixedSize(size);
-  // Every pixel comes from the image: Qt need not paint what lies beneath.
+  // Every pixel is painted here: Qt need not paint what lies beneath.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PaintBoxWidget::CopyPicture(int packImage, int x, int y) {
   const QImage& picture = pictures_.picture(packImage);
   if (picture.isNull()) return;
-  QPainter painter(&image_);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(x, y, picture);
-  update(QRect(QPoint(x, y), picture.size()));
+  const QRect at(QPoint(x, y), picture.size());
+  std::erase_if(copies_, [&at](const Copy& copy) { return at.contains(copy.at); });
+  copies_.push_back({at, packImage});
+  update(at);
 }
 
 void PaintBoxWidget::paintEvent(QPaintEvent* event) {
   // The window scales by whole factors only (see main), and never smooths: pixels stay sharp.
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect area = event->rect();
-  painter.drawImage(area, image_, area);
+  painter.fillRect(area, Qt::black);
+  for (const Copy& copy : copies_) {
+    if (copy.at.intersects(area))
+      painter.drawImage(copy.at.topLeft(), pictures_.picture(copy.packImage));
+  }
 }
 
 void BindLabel(Label& label, QLabel* widget) {

@@ -93,21 +93,26 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler);
 // The message box that shows an error that no handler caught.
 void ShowError(QWidget* parent, const QString& text);
 
-// A paint box: an image of its own size onto which pictures of the pack are copied, unscaled
-// and opaque, and from which it paints itself, so nothing drawn is lost when it is covered.
+// A paint box: pictures of the pack are copied onto it, unscaled and opaque, over a black
+// ground. It remembers its copies, not their pixels, and paints itself from the pictures, so
+// nothing drawn is lost when it is covered; a copy that a later one covers whole is forgotten,
+// so the well never remembers more than its 72 cells.
 class PaintBoxWidget : public QWidget, public Canvas {
  public:
   PaintBoxWidget(const gfx::PictureTable& pictures, QSize size, QWidget* parent);
 
   void CopyPicture(int packImage, int x, int y) override;
-  const QImage& image() const { return image_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Copy {
+    QRect at;
+    int packImage;
+  };
   const gfx::PictureTable& pictures_;
-  QImage image_;
+  std::vector<Copy> copies_;  // oldest first
 };
 
 // Shows a label of the rules in a QLabel: every caption change reaches the widget.
