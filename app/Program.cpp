@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
+#include <QResource>
 #include <QTimer>
 #include <QTranslator>
 #include <exception>
@@ -22,6 +24,17 @@ namespace {
 // The picture table: its 45 entries exist, empty, before anything else of the program.
 gfx::PictureTable gPictureTable;
 
+// The window icon at one size, from the raw pixels compiled into the program. Every window
+// hands all sizes to the window system when it opens: taken where they lie, uncompressed and
+// in the format the window system wants, they cost no decoding, no copy and no conversion.
+QPixmap WindowIcon(int size) {
+  const QResource raw(QStringLiteral(":/icons/mabeluta-%1.argb").arg(size));
+  if (raw.compressionAlgorithm() != QResource::NoCompression || raw.size() != 4LL * size * size)
+    return {};
+  return QPixmap::fromImage(QImage(raw.data(), size, size, QImage::Format_ARGB32),
+                            Qt::NoFormatConversion);
+}
+
 }  // namespace
 
 void PrepareApplication(QApplication& application) {
@@ -31,8 +44,7 @@ void PrepareApplication(QApplication& application) {
     QApplication::installTranslator(&translator);
   application.setFont(platform::qt::UiFont(12));
   QIcon icon;
-  for (int size : {32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/mabeluta-%1.png").arg(size), QSize(size, size));
+  for (int size : {32, 48, 64, 128, 256}) icon.addPixmap(WindowIcon(size));
   QApplication::setWindowIcon(icon);
 }
 

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -196,9 +195,9 @@ void TForm1::buildControls(const gfx::PictureTable& pictures) {
   RankListButton = new QPushButton(QStringLiteral("ランキングリスト"), panel1);
   RankListButton->setObjectName("RankListButton");
   RankListButton->setGeometry(16, 325, 105, 25);
-  BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("ゲーム終了"), panel1);
+  BitBtn1 = new QPushButton(QStringLiteral("ゲーム終了"), panel1);
   BitBtn1->setObjectName("BitBtn1");
+  platform::qt::GiveCloseGlyph(BitBtn1);
   BitBtn1->setGeometry(16, 352, 105, 25);
 
   GroupBox1 =

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# How the desktop program does on a real (virtual) X display, next to KDE's KBlocks and a bare
-# Qt window that loads nothing. Not a test: it prints a table and asserts nothing.
+# How the desktop program does on a real (virtual) X display, next to KDE's KBlocks and two
+# yardsticks: a bare Qt window that loads nothing, and a Qt window with a label and a push button
+# in the game's Japanese face (bench/text_window.cpp), the least a program showing Japanese text
+# starts. Not a test: it prints a table and asserts nothing.
 #
-#   bash bench/ui_perf.sh [mabeluta] [kblocks] [bare]      (all three when none is named)
+#   bash bench/ui_perf.sh [mabeluta] [kblocks] [bare] [text]      (all four when none is named)
 #
 # Every program runs UI_PERF_RUNS times (default 5) on one private Xvfb; the table shows the
 # median of the runs, and every run's figures are printed under it. Per run:
@@ -11,18 +13,18 @@
 #   memory     VmHWM of the process 1.5 s after that window (the start menu) appeared
 #   cpu        utime+stime (10 ms steps) over 10 s: まべるた logged in as a new player in a fresh directory
 #              with a die falling at 1000 ms; KBlocks in a game started with Ctrl+N (idle if
-#              the game does not start, and the table says so); the bare window idle
+#              the game does not start, and the table says so); the two yardsticks idle
 # For まべるた only, one run each:
 #   Timer1     gaps between Timer1 ticks while dropped dice fall at 10 ms, from a second
 #              build with -DMABELUTA_TICK_TRACE=ON (one "tick <timer> <ns>" line per tick)
 #   key        key press ('3', '1' in turn, sliding the falling die) to the first changed pixel
 #              of the well, median of 20 presses (bench/key_probe)
 #
-# It installs what it needs beyond scripts/deps.sh (the X headers for the helpers, KBlocks) the
-# same way, builds into build-perf/ and build-perf-trace/ (UI_PERF_BUILD, UI_PERF_TRACE_BUILD)
-# with -j2, and leaves nothing running (UI_PERF_KEEP=1 keeps its scratch directory, with the
-# tick trace and every helper's output). Other work on the machine shows up in the figures: the
-# load average before and after is printed with the table.
+# It installs what it needs beyond scripts/deps.sh (the X headers for the helpers; KBlocks when
+# it is measured) the same way, builds into build-perf/ and build-perf-trace/ (UI_PERF_BUILD,
+# UI_PERF_TRACE_BUILD) with -j2, and leaves nothing running (UI_PERF_KEEP=1 keeps its scratch
+# directory, with the tick trace and every helper's output). Other work on the machine shows up
+# in the figures: the load average before and after is printed with the table.
 set -euo pipefail
 MABELUTA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/deps.sh
@@ -32,18 +34,20 @@ runs=${UI_PERF_RUNS:-5}
 build=${UI_PERF_BUILD:-$MABELUTA_ROOT/build-perf}
 trace_build=${UI_PERF_TRACE_BUILD:-$MABELUTA_ROOT/build-perf-trace}
 programs=("$@")
-[ ${#programs[@]} -eq 0 ] && programs=(mabeluta kblocks bare)
+[ ${#programs[@]} -eq 0 ] && programs=(mabeluta kblocks bare text)
 for p in "${programs[@]}"; do
-  case $p in mabeluta | kblocks | bare) ;; *) echo "unknown program: $p" >&2; exit 2 ;; esac
+  case $p in mabeluta | kblocks | bare | text) ;; *) echo "unknown program: $p" >&2; exit 2 ;; esac
 done
 wanted() { [[ " ${programs[*]} " == *" $1 "* ]]; }
 kblocks_bin=/usr/games/kblocks
 cpu_seconds=10
 
-mabeluta_install_packages libx11-dev libxtst-dev dbus-bin kblocks
+extra_packages=(libx11-dev libxtst-dev dbus-bin)
+wanted kblocks && extra_packages+=(kblocks)
+mabeluta_install_packages "${extra_packages[@]}"
 
 echo "== build"
-targets=(mabeluta_bare_window mabeluta_map_watch mabeluta_key_probe)
+targets=(mabeluta_bare_window mabeluta_text_window mabeluta_map_watch mabeluta_key_probe)
 wanted mabeluta && targets+=(mabeluta mabeluta_pack_file)
 cmake -S "$MABELUTA_ROOT" -B "$build" -G Ninja -DMABELUTA_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]}"
@@ -79,7 +83,7 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
 # One home per program, kept over its runs: caches warm up once, as on a desktop.
-for p in mabeluta kblocks bare; do mkdir -p "$work/home-$p"; done
+for p in mabeluta kblocks bare text; do mkdir -p "$work/home-$p"; done
 
 hz=$(getconf CLK_TCK)
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -201,6 +205,7 @@ mabeluta_login_and_start() {
 declare -A start_ms menu_ms memory_kb cpu_used activity
 activity[mabeluta]="die falling, 1000 ms"
 activity[bare]=idle
+activity[text]=idle
 activity[kblocks]="game (Ctrl+N)"
 
 # One run: start, memory at the first window, CPU over 10 s of play (or idleness).
@@ -213,6 +218,7 @@ measure() {
     ;;
   kblocks) launch kblocks "$work" dbus-run-session -- : "$kblocks_bin" ;;
   bare) launch bare "$work" : "$build/bench/mabeluta_bare_window" ;;
+  text) launch text "$work" : "$build/bench/mabeluta_text_window" ;;
   esac
   sleep 1.5
   local memory
@@ -302,6 +308,7 @@ for name in "${programs[@]}"; do
   mabeluta) launch mabeluta "$(mabeluta_dir "$build")" : "$build/app/mabeluta" ;;
   kblocks) launch kblocks "$work" dbus-run-session -- : "$kblocks_bin" ;;
   bare) launch bare "$work" : "$build/bench/mabeluta_bare_window" ;;
+  text) launch text "$work" : "$build/bench/mabeluta_text_window" ;;
   esac
   sleep 1
   stop
@@ -314,7 +321,8 @@ if wanted mabeluta; then
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-declare -A label=([mabeluta]=mabeluta [kblocks]=KBlocks [bare]="bare Qt window")
+declare -A label=([mabeluta]=mabeluta [kblocks]=KBlocks [bare]="bare Qt window"
+  [text]="Qt window, Japanese text")
 row() { printf '%-44s' "$1"; shift; printf ' %-22s' "$@"; echo; }
 echo
 echo "== results: median of $runs runs, Xvfb 1280x1024x24, $(nproc) cores"
@@ -345,6 +353,13 @@ row "CPU time in ${cpu_seconds} s (ms, 10 ms steps)" "${cells[@]}"
 cells=()
 for n in "${programs[@]}"; do cells+=("${activity[$n]}"); done
 row "  while" "${cells[@]}"
+if wanted mabeluta && wanted text; then
+  # shellcheck disable=SC2086
+  awk -v menu="$(median ${menu_ms[mabeluta]})" -v text="$(median ${start_ms[text]})" \
+    -v game_kb="$(median ${memory_kb[mabeluta]})" -v text_kb="$(median ${memory_kb[text]})" \
+    'BEGIN {printf "mabeluta against the text window: start menu %.2f x its first window, " \
+      "VmHWM %+.1f MiB\n", menu / text, (game_kb - text_kb) / 1024}'
+fi
 if wanted mabeluta; then
   echo "mabeluta, Timer1 at 10 ms (tick trace): $(<"$work/gaps.txt")"
   echo "mabeluta, key press to changed well pixels: $(<"$work/latency.txt")"

@@ -1,7 +1,8 @@
 #include "gfx/ImagePack.h"
 
+#include <QFile>
 #include <QIODevice>
-#include <fstream>
+#include <QImageReader>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -48,13 +49,20 @@ int PackLengthOf(int packImage) {
   return packImage == 0 ? kBackgroundBytes : kDieBytes;
 }
 
+QImage ReadPicture(QIODevice& device, const char* format) {
+  QImageReader reader(&device, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 std::optional<std::vector<unsigned char>> ReadImagePack(const std::filesystem::path& dir) {
-  std::ifstream in(dir / kPackFileName, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
+  // Qt's file rather than a C++ stream: a stream sets up the C++ locales on first use, which
+  // costs more memory than the whole pack, and nothing else of the program needs them.
+  QFile in(platform::ToQString(dir / kPackFileName));
+  if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
   std::vector<unsigned char> pack(kPackBytes);
   // One read of the whole pack; anything after it is never looked at.
-  in.read(reinterpret_cast<char*>(pack.data()), kPackBytes);
-  if (in.gcount() != kPackBytes) return std::nullopt;
+  if (in.read(reinterpret_cast<char*>(pack.data()), kPackBytes) != kPackBytes) return std::nullopt;
   return pack;
 }
 
@@ -74,7 +82,8 @@ bool UnpackImagePack(const std::filesystem::path& dir, const std::vector<unsigne
     // limit, and nothing here looks inside the record.
     QImage picture;
     const bool written = platform::WriteAndReadBack(scratch, record, [&](QIODevice& file) {
-      if (!picture.load(&file, "BMP")) {
+      picture = ReadPicture(file, "BMP");
+      if (picture.isNull()) {
         throw PackDecodeError("pack image " + std::to_string(k) + " of " + kPackFileName +
                               " is not a bitmap that can be read");
       }

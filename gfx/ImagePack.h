@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QIODevice;
+
 namespace mabeluta::gfx {
 
 inline constexpr int kPackImages = 42;
@@ -36,6 +38,11 @@ class PictureTable {
  private:
   std::array<QImage, kTableEntries> entries_;
 };
+
+// Decodes one picture in a format that Qt reads itself ("BMP", "PNG") from `device`: a null
+// image when it cannot. The format is named, never guessed: guessing makes Qt load every image
+// plugin of the machine on the first picture and ask each one.
+QImage ReadPicture(QIODevice& device, const char* format);
 
 // A record that the bitmap loader cannot decode.
 struct PackDecodeError : std::runtime_error {

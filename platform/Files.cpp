@@ -28,6 +28,14 @@ namespace mabeluta::platform {
 
 namespace fs = std::filesystem;
 
+QString ToQString(const fs::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 bool IsPlainFile(const fs::path& path) {
   std::error_code error;
   return fs::is_regular_file(fs::symlink_status(path, error));
@@ -195,10 +203,6 @@ bool WriteAndReadBack(const fs::path& path, std::span<const unsigned char> bytes
 
 namespace {
 
-QString toQString(const fs::path& path) {
-  return QString::fromStdWString(path.native());
-}
-
 fs::path pathFromUtf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -257,7 +261,7 @@ bool ReplaceFile(const fs::path& path, std::span<const unsigned char> bytes) {
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(path, error))) fs::remove(path, error);
   // Unbuffered: QSaveFile only notices errors of writes made before commit().
-  QSaveFile file(toQString(path));
+  QSaveFile file(ToQString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   const auto size = static_cast<qint64>(bytes.size());
   if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size ||
@@ -272,10 +276,10 @@ bool WriteAndReadBack(const fs::path& path, std::span<const unsigned char> bytes
                       const std::function<void(QIODevice&)>& read) {
   // A file that is open cannot be renamed over here: a lock beside it keeps two copies of
   // the program from writing the name between each other's write and read.
-  QLockFile lock(toQString(path) + ".lock");
+  QLockFile lock(ToQString(path) + ".lock");
   if (!lock.lock()) return false;
   if (!ReplaceFile(path, bytes)) return false;
-  QFile device(toQString(path));
+  QFile device(ToQString(path));
   if (!device.open(QIODevice::ReadOnly)) return false;
   read(device);
   return true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QIODevice;
+class QString;
 
 namespace mabeluta::platform {
 
@@ -26,6 +27,9 @@ namespace mabeluta::platform {
 std::optional<size_t> ReadWithoutFollowing(const std::filesystem::path& directory,
                                            std::string_view fileName,
                                            std::span<unsigned char> into);
+
+// The name by which Qt opens the file at `path`.
+QString ToQString(const std::filesystem::path& path);
 
 // A directory held open while its files are listed and read: every name is looked up in that
 // very directory, even if its path is renamed or replaced meanwhile, and without walking the

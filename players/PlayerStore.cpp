@@ -1,6 +1,5 @@
 #include "players/PlayerStore.h"
 
-#include <QFile>
 #include <QLockFile>
 #include <QString>
 #include <algorithm>
@@ -28,14 +27,6 @@ int32_t signedByte(uint8_t b) {
 
 fs::path pathFromUtf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-QString toQString(const fs::path& path) {
-#ifdef _WIN32
-  return QString::fromStdWString(path.native());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
 }
 
 char asciiLower(char c) {
@@ -197,7 +188,7 @@ int32_t PlayerStore::SaveKeepingBest(const std::string& fileName, int32_t bestSc
   // lock, so that no save can come between the two.
   // Without the lock (a holder that hangs, a folder that refuses the lock file) the save
   // still goes on: reading again just before the write keeps almost every case right.
-  QLockFile lock(toQString(directory_ / kSaveLockFileName));
+  QLockFile lock(platform::ToQString(directory_ / kSaveLockFileName));
   lock.tryLock(kSaveLockWaitMs);
   const int32_t best = std::max(ReadPlayerFile(fileName).bestScore, bestScore);
   WritePlayerFile(fileName, best, password);

@@ -18,11 +18,15 @@ class TForm3 : public platform::qt::Dialog {
 
   QPushButton* Button1 = nullptr;
   QPushButton* BitBtn1 = nullptr;
+  // Built the first time the window opens, from the ranking as it stands then: many players
+  // never open it, and the program starts without waiting for 1,497 cells.
   QTableWidget* StringGrid1 = nullptr;
 
   void Button1Click();
+  void setVisible(bool visible) override;
 
  private:
+  void buildGrid();
   void showRanking();
 
   Ranking& ranking_;

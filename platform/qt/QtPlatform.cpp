@@ -1,11 +1,14 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -62,8 +65,39 @@ QWidget* MakeIconPanel(QWidget* parent, QPoint at) {
   auto* image = new QLabel(panel);
   image->setObjectName("Image1");
   image->setGeometry(4, 4, 32, 32);
-  image->setPixmap(QPixmap(QStringLiteral(":/icons/mabeluta-image1-16colours.png")));
+  image->setPixmap(
+      QPixmap::fromImage(ResourcePicture(QStringLiteral(":/icons/mabeluta-image1-16colours.png"))));
   return panel;
+}
+
+QImage ResourcePicture(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return gfx::ReadPicture(file, "PNG");
+}
+
+namespace {
+
+// Sets the close glyph on the first paint event of the button it watches, and goes.
+class CloseGlyphOnFirstPaint : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      auto* button = static_cast<QPushButton*>(watched);
+      button->removeEventFilter(this);
+      button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton));
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void GiveCloseGlyph(QPushButton* button) {
+  button->installEventFilter(new CloseGlyphOnFirstPaint(button));
 }
 
 void CentreOnScreen(QWidget& window) {

@@ -15,6 +15,7 @@
 #include "platform/Timer.h"
 
 class QFrame;
+class QPushButton;
 class QTimer;
 
 namespace mabeluta::gfx {
@@ -39,6 +40,13 @@ QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel);
 QLabel* MakeTitleLabel(QWidget* parent, QPoint at);
 // Panel2 with Image1: the program's 32 x 32 picture in a small raised frame.
 QWidget* MakeIconPanel(QWidget* parent, QPoint at);
+// A PNG picture compiled into the program (":/icons/..."); a null image when there is none.
+QImage ResourcePicture(const QString& path);
+
+// Gives a button of the close kind the platform's close glyph, just before the button is first
+// painted. Finding the glyph searches the icon theme, which costs more than building a whole
+// window: windows open without waiting for it, and the first frame already shows it.
+void GiveCloseGlyph(QPushButton* button);
 
 // Shows a window centred on the screen it opens on.
 void CentreOnScreen(QWidget& window);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -227,6 +228,44 @@ TEST(RankingWindow, OpensCentredOnTheScreenWhereverItsOwnerIs) {
     owned.move(5, 5);  // moved away, and closed: it opens centred again
     owned.close();
   }
+}
+
+// The close buttons get their glyph only when first painted: that first frame must already
+// look like a button made with the glyph, beside it in the same window.
+TEST(CloseButtons, ShowThePlatformCloseGlyphInTheirFirstFrame) {
+  Windows w;
+  for (QPushButton* button : {w.form1.BitBtn1, w.form3.BitBtn1}) {
+    SCOPED_TRACE(button->window()->objectName().toStdString());
+    QPushButton made(button->style()->standardIcon(QStyle::SP_DialogCloseButton), button->text(),
+                     button->parentWidget());
+    made.setGeometry(button->geometry());
+    made.setAutoDefault(button->autoDefault());
+    const QImage first = button->grab().toImage();
+    EXPECT_EQ(first, made.grab().toImage());
+    EXPECT_FALSE(button->icon().isNull());
+  }
+}
+
+// The window icon, compiled in as raw pixels, shows in every size what the PNG files the
+// desktop's menus show; Image1 is the program's 16-colour picture.
+TEST(ProgramPictures, TheWindowIconMatchesTheDesktopIconsAndImage1HasSixteenColours) {
+  const QIcon icon = QApplication::windowIcon();
+  EXPECT_EQ(icon.availableSizes(),
+            (QList<QSize>{{32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+  for (int size : {32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QImage png(QStringLiteral(MABELUTA_BUILT_ICONS "/mabeluta-%1.png").arg(size));
+    ASSERT_EQ(png.size(), QSize(size, size));
+    EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+              png.convertToFormat(QImage::Format_ARGB32));
+  }
+  Windows w;
+  const QPixmap image1 = w.form1.findChild<QLabel*>("Image1")->pixmap();
+  ASSERT_EQ(image1.size(), QSize(32, 32));
+  const QImage picture =
+      platform::qt::ResourcePicture(QStringLiteral(":/icons/mabeluta-image1-16colours.png"));
+  EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+  EXPECT_LE(picture.colorCount(), 16);
 }
 
 TEST(StartMenu, BoxesKeepNamesAndPasswordsWithinTheirByteLimits) {

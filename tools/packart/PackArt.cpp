@@ -1,5 +1,6 @@
 #include "tools/packart/PackArt.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QString>
 #include <stdexcept>
@@ -22,6 +23,19 @@ void SavePng(const QImage& image, const std::filesystem::path& path) {
   if (!writer.write(image)) {
     throw std::runtime_error("cannot write " + path.string() + ": " +
                              writer.errorString().toStdString());
+  }
+}
+
+// The image's pixels as the program keeps them, 32-bit ARGB of this machine's byte order, row
+// after row: the windows take them as they are, with nothing to decode at start.
+void SaveRaw(const QImage& image, const std::filesystem::path& path) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  QFile file(PathText(path));
+  const auto bytes = static_cast<qint64>(argb.sizeInBytes());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(reinterpret_cast<const char*>(argb.constBits()), bytes) != bytes ||
+      !file.flush()) {
+    throw std::runtime_error("cannot write " + path.string());
   }
 }
 
@@ -55,7 +69,10 @@ QByteArray BuildPack() {
 
 void WriteIcons(const std::filesystem::path& dir) {
   for (int size : {32, 48, 64, 128, 256}) {
-    SavePng(DrawIcon(size), dir / ("mabeluta-" + std::to_string(size) + ".png"));
+    const QImage icon = DrawIcon(size);
+    const std::string name = "mabeluta-" + std::to_string(size);
+    SavePng(icon, dir / (name + ".png"));
+    SaveRaw(icon, dir / (name + ".argb"));
   }
   // The window's 32 x 32 picture in 16 colours: semi-transparent edges are laid on the light
   // grey of a dialog; the rest of the ground stays transparent.

@@ -15,8 +15,9 @@ QByteArray BuildPack();
 // Throws std::runtime_error when the pack does not load.
 void WriteContactSheet(const std::filesystem::path& packFile, const std::filesystem::path& png);
 
-// The program icon as PNG files of 32 to 256 pixels, and the 16-colour 32 x 32 picture of the
-// main window and start menu.
+// The program icon as PNG files of 32 to 256 pixels, the same pixels raw for the program's
+// windows (mabeluta-SIZE.argb, see SaveRaw), and the 16-colour 32 x 32 picture of the main
+// window and start menu.
 void WriteIcons(const std::filesystem::path& dir);
 
 }  // namespace mabeluta::packart

@@ -16,7 +16,8 @@ int Usage() {
       "usage: mabeluta-packart pack OUT.MBD        draw the pictures and write the image pack\n"
       "       mabeluta-packart sheet PACK OUT.png  load a pack as the game does; write a "
       "contact sheet\n"
-      "       mabeluta-packart icons DIR           write the program icon as PNG files\n",
+      "       mabeluta-packart icons DIR           write the program icon as PNG and raw "
+      "files\n",
       stderr);
   return 2;
 }
