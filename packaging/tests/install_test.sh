@@ -89,7 +89,12 @@ gzip -dc -- "$root/$doc/changelog.gz" | cmp -s - "$source/packaging/debian/chang
   fail "the changelog is not packaging/debian/changelog"
 # Formatted without a warning, as lintian does it.
 if command -v man >/dev/null; then
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/$man/man6/mabeluta.6.gz" 2>&1 >/dev/null)
+  # At least 80 columns, and wide enough that a staged path in a deep build tree fits a line.
+  width=80
+  for path in "$shared_dir" "$prefix/$packdir/Mabeluta.MBD"; do
+    ((${#path} + 16 > width)) && width=$((${#path} + 16))
+  done
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=$width man --warnings -E UTF-8 -l -Tutf8 -Z "$root/$man/man6/mabeluta.6.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 else
   fail "man is missing: cannot format the manual page"
