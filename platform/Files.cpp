@@ -113,6 +113,26 @@ class FileBeside {
     return placed_;
   }
 
+  // As place(), without the write to the disk that ext4 starts for a file renamed over another
+  // (about a tenth of a millisecond a time): the two names are exchanged in one step, and the
+  // old file, now under the hidden name, is unlinked. A directory under the target name goes
+  // back and the call fails, as the rename would. Where nothing is there yet, or the file system
+  // cannot exchange names, it is the plain rename.
+  bool placeWithoutFlush() {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+        0) {
+      if (::unlink(temporary_.c_str()) == 0 || errno == ENOENT) {
+        placed_ = true;
+        return true;
+      }
+      ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
+      return false;
+    }
+#endif
+    return place();
+  }
+
  private:
   fs::path target_;
   fs::path temporary_;
@@ -184,7 +204,7 @@ bool ReplaceFile(const fs::path& path, std::span<const unsigned char> bytes) {
 bool WriteAndReadBack(const fs::path& path, std::span<const unsigned char> bytes,
                       const std::function<void(QIODevice&)>& read) {
   FileBeside file(path);
-  if (!file.write(bytes) || !file.place()) return false;
+  if (!file.write(bytes) || !file.placeWithoutFlush()) return false;
   // Read through our own descriptor: another copy of the program may already have put its
   // file in place of ours under the name.
   QFile device;

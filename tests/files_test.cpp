@@ -107,6 +107,19 @@ TEST_F(FilesTest, ALinkInThePlaceOfTheFileIsReplacedNotWrittenThrough) {
   EXPECT_EQ(names(), (std::vector<std::string>{"name", "target"}));
 }
 
+// A directory under the name stays as it is: putting a file there fails, and nothing is left
+// behind.
+TEST_F(FilesTest, ADirectoryInThePlaceOfTheFileStaysAndThePutFails) {
+  fs::create_directory(dir / "name");
+  std::ofstream(dir / "name" / "inside") << "inside";
+  for (const Put put : {Put{replaceWith}, Put{writeAndReadBack}}) {
+    EXPECT_FALSE(put(dir / "name", "new"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / "name")));
+    EXPECT_EQ(contentOf(dir / "name" / "inside"), "inside");
+    EXPECT_EQ(names(), (std::vector<std::string>{"name"}));
+  }
+}
+
 // Another program may put its own file under the name between the write and the read: the
 // read still sees the bytes this one wrote.
 TEST_F(FilesTest, ReadBackSeesItsOwnBytesWhateverIsPutUnderTheNameMeanwhile) {
