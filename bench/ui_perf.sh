@@ -6,8 +6,9 @@
 #
 #   bash bench/ui_perf.sh [mabeluta] [kblocks] [bare] [text]      (all four when none is named)
 #
-# Every program runs UI_PERF_RUNS times (default 5) on one private Xvfb; the table shows the
-# median of the runs, and every run's figures are printed under it. Per run:
+# Every program runs UI_PERF_RUNS times (default 5) on one private Xvfb, in rounds of one run
+# each; the table shows the median of the runs, and every run's figures are printed under it.
+# Per run:
 #   start      ms from the fork to the first MapNotify of a top-level window (bench/map_watch);
 #              for まべるた also to the map of the start menu, which its main window opens
 #   memory     VmHWM of the process 1.5 s after that window (the start menu) appeared
@@ -303,7 +304,7 @@ key_latency() {
 }
 
 for name in "${programs[@]}"; do
-  echo "== $name: a warm-up run, then $runs measured runs"
+  echo "== $name: a warm-up run"
   case $name in
   mabeluta) launch mabeluta "$(mabeluta_dir "$build")" : "$build/app/mabeluta" ;;
   kblocks) launch kblocks "$work" dbus-run-session -- : "$kblocks_bin" ;;
@@ -312,7 +313,12 @@ for name in "${programs[@]}"; do
   esac
   sleep 1
   stop
-  for _ in $(seq "$runs"); do measure "$name"; done
+done
+# Round by round, one run of every program each: a machine that gets slower or faster meanwhile
+# moves all columns alike instead of one.
+for round in $(seq "$runs"); do
+  echo "== round $round of $runs"
+  for name in "${programs[@]}"; do measure "$name"; done
 done
 if wanted mabeluta; then
   echo "== mabeluta: Timer1 gaps (tick-trace build), key latency"
