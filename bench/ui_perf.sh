@@ -360,11 +360,20 @@ cells=()
 for n in "${programs[@]}"; do cells+=("${activity[$n]}"); done
 row "  while" "${cells[@]}"
 if wanted mabeluta && wanted text; then
+  # Also round by round: the two runs of a round met the same machine.
+  read -ra menus <<<"${menu_ms[mabeluta]}"
+  read -ra texts <<<"${start_ms[text]}"
+  ratios=()
+  for i in "${!menus[@]}"; do
+    ratios+=("$(awk -v m="${menus[$i]}" -v t="${texts[$i]}" 'BEGIN {printf "%.3f", m / t}')")
+  done
   # shellcheck disable=SC2086
   awk -v menu="$(median ${menu_ms[mabeluta]})" -v text="$(median ${start_ms[text]})" \
+    -v paired="$(median "${ratios[@]}")" \
     -v game_kb="$(median ${memory_kb[mabeluta]})" -v text_kb="$(median ${memory_kb[text]})" \
-    'BEGIN {printf "mabeluta against the text window: start menu %.2f x its first window, " \
-      "VmHWM %+.1f MiB\n", menu / text, (game_kb - text_kb) / 1024}'
+    'BEGIN {printf "mabeluta against the text window: start menu %.2f x its first window " \
+      "(median of the rounds: %.2f), VmHWM %+.1f MiB\n", menu / text, paired, \
+      (game_kb - text_kb) / 1024}'
 fi
 if wanted mabeluta; then
   echo "mabeluta, Timer1 at 10 ms (tick trace): $(<"$work/gaps.txt")"
