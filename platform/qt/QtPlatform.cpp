@@ -87,7 +87,7 @@ class CloseGlyphOnFirstPaint : public QObject {
     if (event->type() == QEvent::Paint) {
       auto* button = static_cast<QPushButton*>(watched);
       button->removeEventFilter(this);
-      button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton));
+      button->setIcon(CloseGlyph(*button->style()));
       deleteLater();
     }
     return false;
@@ -95,6 +95,28 @@ class CloseGlyphOnFirstPaint : public QObject {
 };
 
 }  // namespace
+
+QIcon CloseGlyph(const QStyle& style) {
+  // Without a desktop icon theme (none, or the fallback "hicolor", which holds application
+  // icons) Fusion shows Qt's own glyph. Read here, naming its format, it costs neither the
+  // parse of hicolor's index of 650 folders (half a MiB of heap that never goes back) nor
+  // Qt's loading of every image plugin of the machine to ask which one reads PNG.
+  const QString theme = QIcon::themeName();
+  const bool ownGlyph = style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 &&
+                        (theme.isEmpty() || theme == QLatin1String("hicolor"));
+  if (ownGlyph) {
+    QIcon icon;
+    for (int size : {16, 32, 128}) {
+      const QImage picture = ResourcePicture(
+          QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-close-%1.png")
+              .arg(size));
+      if (picture.isNull()) return style.standardIcon(QStyle::SP_DialogCloseButton);
+      icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    return icon;
+  }
+  return style.standardIcon(QStyle::SP_DialogCloseButton);
+}
 
 void GiveCloseGlyph(QPushButton* button) {
   button->installEventFilter(new CloseGlyphOnFirstPaint(button));

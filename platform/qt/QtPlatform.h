@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -16,6 +17,7 @@
 
 class QFrame;
 class QPushButton;
+class QStyle;
 class QTimer;
 
 namespace mabeluta::gfx {
@@ -43,6 +45,8 @@ QWidget* MakeIconPanel(QWidget* parent, QPoint at);
 // A PNG picture compiled into the program (":/icons/..."); a null image when there is none.
 QImage ResourcePicture(const QString& path);
 
+// The platform's close glyph: what `style` shows for a dialog's close button.
+QIcon CloseGlyph(const QStyle& style);
 // Gives a button of the close kind the platform's close glyph, just before the button is first
 // painted. Finding the glyph searches the icon theme, which costs more than building a whole
 // window: windows open without waiting for it, and the first frame already shows it.

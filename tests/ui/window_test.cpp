@@ -246,6 +246,22 @@ TEST(CloseButtons, ShowThePlatformCloseGlyphInTheirFirstFrame) {
   }
 }
 
+// The glyph the program reads itself, where the style would show Qt's own: the same pixels at
+// every size and scale the style's icon offers.
+TEST(CloseButtons, TheCloseGlyphIsTheStylesAtEverySize) {
+  const QStyle& style = *QApplication::style();
+  const QIcon glyph = platform::qt::CloseGlyph(style);
+  const QIcon styles = style.standardIcon(QStyle::SP_DialogCloseButton);
+  ASSERT_FALSE(glyph.isNull());
+  for (int size : {16, 20, 24, 32, 48, 64, 128}) {
+    for (qreal scale : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << size << " px at " << scale);
+      EXPECT_EQ(glyph.pixmap(QSize(size, size), scale).toImage(),
+                styles.pixmap(QSize(size, size), scale).toImage());
+    }
+  }
+}
+
 // The window icon, compiled in as raw pixels, shows in every size what the PNG files the
 // desktop's menus show; Image1 is the program's 16-colour picture.
 TEST(ProgramPictures, TheWindowIconMatchesTheDesktopIconsAndImage1HasSixteenColours) {
