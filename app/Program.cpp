@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 
 #include "app/UMabeluta.h"
@@ -33,6 +34,21 @@ QPixmap WindowIcon(int size) {
     return {};
   return QPixmap::fromImage(QImage(raw.data(), size, size, QImage::Format_ARGB32),
                             Qt::NoFormatConversion);
+}
+
+// Qt hands an X11 window its icon twice as it creates it, the application's and then the
+// window's own: 357 KB each time, and the server takes milliseconds over each. The windows
+// created here hold the icon as their own while the application has none, so it goes once;
+// windows opened later take the application's as before.
+void CreateWithIconOnce(std::initializer_list<QWidget*> windows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  const QIcon icon = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon());
+  for (QWidget* window : windows) {
+    window->setWindowIcon(icon);
+    window->winId();
+  }
+  QApplication::setWindowIcon(icon);
 }
 
 }  // namespace
@@ -74,6 +90,8 @@ int RunProgram(const StartOptions& options) {
     platform::qt::ShowError(nullptr, QString::fromUtf8(e.what()));
     return 0;
   }
+  // The main window and the start menu open at once; the others wait for the player.
+  CreateWithIconOnce({form1.get(), form2.get()});
   form1->show();
   platform::qt::CentreOnScreen(*form1);
   // Without a window manager nothing activates the window: ask for it, and open the start

@@ -86,8 +86,17 @@ identity() {
   local class
   class=$(sed -n 's/^StartupWMClass=//p' "$entry")
   [[ $(xprop -id "$1" WM_CLASS) == *", \"$class\"" ]] || fail "WM_CLASS is not '$class'"
-  [[ $(xprop -id "$1" _NET_WM_ICON) == *"Icon (32 x 32)"* ]] ||
-    fail "the window has no 32 x 32 icon"
+  # Every size of the icon, read from the property's numbers (xprop draws none above 128).
+  local sizes
+  sizes=$(xprop -len 1000000 -id "$1" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' |
+    tr ',' '\n' | awk '{v[NR] = $1} END {
+      for (i = 1; i + 1 <= NR; i += 2 + v[i] * v[i + 1]) {
+        printf "%s%dx%d", s, v[i], v[i + 1]
+        s = " "
+      }
+    }')
+  [ "$sizes" = "32x32 48x48 64x64 128x128 256x256" ] ||
+    fail "window $1 has the icon sizes '$sizes'"
 }
 
 # While the start menu is open, a click on the main window where the menu does not cover it
@@ -97,6 +106,7 @@ click_beside_menu() {
   menu=$(focus_window "$start_title") || exit 1
   main=$(wait_window "$main_pattern") || exit 1
   fixed_size "$menu" 385 160
+  identity "$menu"
   # The pointer waits where no window can be (over weston's panel), so it shows in none.
   xdotool mousemove 320 8
   sleep 0.5
