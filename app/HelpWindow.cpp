@@ -70,24 +70,13 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner) {
   keysTitle->setFont(UiFont(14, true));
   layout->addWidget(keysTitle);
 
-  KeyTable = new QTableWidget(static_cast<int>(game::kKeyTable.size()), 3, this);
-  KeyTable->setObjectName("KeyTable");
-  KeyTable->setFont(UiFont(13));
-  KeyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  KeyTable->setSelectionMode(QAbstractItemView::NoSelection);
+  const int widths[] = {104, 88, 88};
+  KeyTable = platform::qt::MakeFixedGrid(this, "KeyTable", widths, 13, 20);
   // Keys typed here are the window's: the table never takes them for a search.
   KeyTable->setFocusPolicy(Qt::NoFocus);
-  KeyTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   KeyTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  KeyTable->verticalHeader()->hide();
-  KeyTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  KeyTable->verticalHeader()->setDefaultSectionSize(20);
+  KeyTable->setRowCount(static_cast<int>(game::kKeyTable.size()));
   QHeaderView* header = KeyTable->horizontalHeader();
-  header->setSectionResizeMode(QHeaderView::Fixed);
-  header->setSectionsClickable(false);
-  header->setFont(UiFont(13));
-  const int widths[] = {104, 88, 88};
-  for (int column = 0; column < 3; ++column) KeyTable->setColumnWidth(column, widths[column]);
   KeyTable->setHorizontalHeaderLabels(
       {QStringLiteral("操作"), LayoutTitle(0, false), LayoutTitle(1, false)});
   for (size_t row = 0; row < game::kKeyTable.size(); ++row) {

@@ -48,27 +48,13 @@ void TForm3::buildGrid() {
   // rows come last, once the row header is hidden and every size is fixed, so that nothing
   // measures 499 rows on the way.
   constexpr int kRows = Ranking::kGridRows - 1;
-  StringGrid1 = new QTableWidget(0, Ranking::kGridColumns, this);
-  StringGrid1->setObjectName("StringGrid1");
+  const int widths[Ranking::kGridColumns] = {64, 150, 75};
+  StringGrid1 = platform::qt::MakeFixedGrid(this, "StringGrid1", widths, 15, 21);
   StringGrid1->setGeometry(8, 40, 313, 353);
-  StringGrid1->setFont(UiFont(15));
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  StringGrid1->verticalHeader()->hide();
-  StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  StringGrid1->verticalHeader()->setDefaultSectionSize(21);
-  QHeaderView* header = StringGrid1->horizontalHeader();
-  header->setSectionResizeMode(QHeaderView::Fixed);
-  header->setFixedHeight(21);
-  header->setFont(UiFont(15));
-  header->setSectionsClickable(false);
-  const int widths[] = {64, 150, 75};
+  StringGrid1->horizontalHeader()->setFixedHeight(21);
   QStringList titles;
-  for (int column = 0; column < Ranking::kGridColumns; ++column) {
-    StringGrid1->setColumnWidth(column, widths[column]);
+  for (int column = 0; column < Ranking::kGridColumns; ++column)
     titles << QString::fromStdString(ranking_.Cell(column, 0));
-  }
   StringGrid1->setHorizontalHeaderLabels(titles);
   StringGrid1->setRowCount(kRows);
   const QBrush headerLook = palette().button();

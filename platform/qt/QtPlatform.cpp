@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -58,6 +60,26 @@ QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel) {
   frame->setGeometry(at);
   frame->setAutoFillBackground(panel);
   return frame;
+}
+
+QTableWidget* MakeFixedGrid(QWidget* parent, const char* name, std::span<const int> widths,
+                            int fontPixels, int rowHeight) {
+  auto* grid = new QTableWidget(0, static_cast<int>(widths.size()), parent);
+  grid->setObjectName(name);
+  grid->setFont(UiFont(fontPixels));
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::NoSelection);
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+  QHeaderView* header = grid->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionsClickable(false);
+  header->setFont(UiFont(fontPixels));
+  for (size_t column = 0; column < widths.size(); ++column)
+    grid->setColumnWidth(static_cast<int>(column), widths[column]);
+  return grid;
 }
 
 QWidget* MakeIconPanel(QWidget* parent, QPoint at) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -17,6 +18,7 @@
 
 class QFrame;
 class QPushButton;
+class QTableWidget;
 class QStyle;
 class QTimer;
 
@@ -38,6 +40,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 // A panel (raised, filled with the face colour) or a bevel (a sunken frame around a preview).
 QFrame* MakeFrame(QWidget* parent, const char* name, QRect at, bool panel);
+// A grid that only shows: nothing to edit or select, no row header, rows of one fixed height,
+// fixed columns of the given widths under a header that cannot be clicked, and no horizontal
+// scroll bar. Rows are the caller's to add, once every size is fixed.
+QTableWidget* MakeFixedGrid(QWidget* parent, const char* name, std::span<const int> widths,
+                            int fontPixels, int rowHeight);
 // The game's name in its blue title face, as the main window and the start menu show it.
 QLabel* MakeTitleLabel(QWidget* parent, QPoint at);
 // Panel2 with Image1: the program's 32 x 32 picture in a small raised frame.
